@@ -1,0 +1,24 @@
+# The LZMA SDK's 7z reader and MD5, built from the C sources that scripts/bootstrap unpacks.
+# Every coder that 7zz writes by default is built in: stored, LZMA, LZMA2, PPMd and the BCJ, BCJ2,
+# ARM, ARM64 and Delta filters (7zDec.c enables the filters unless told otherwise; PPMd needs
+# Z7_PPMD_SUPPORT).
+set(LZMA_SDK_DIR ${CMAKE_BINARY_DIR}/../deps/lzma-sdk/C CACHE PATH "LZMA SDK C sources")
+if(NOT EXISTS ${LZMA_SDK_DIR}/7zArcIn.c)
+    message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR}; run scripts/bootstrap")
+endif()
+
+set(lzma_sdk_sources
+    7zAlloc.c 7zArcIn.c 7zBuf.c 7zBuf2.c 7zCrc.c 7zCrcOpt.c 7zDec.c 7zFile.c 7zStream.c
+    Bcj2.c Bra.c Bra86.c BraIA64.c CpuArch.c Delta.c Lzma2Dec.c LzmaDec.c Ppmd7.c Ppmd7Dec.c
+    Md5.c)
+list(TRANSFORM lzma_sdk_sources PREPEND ${LZMA_SDK_DIR}/)
+
+add_library(lzma_sdk STATIC ${lzma_sdk_sources})
+target_include_directories(lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
+target_compile_definitions(lzma_sdk PRIVATE Z7_PPMD_SUPPORT Z7_EXTRACT_ONLY)
+# Third-party code: its warnings are not ours to fix. It reads words from unaligned addresses on
+# purpose where the processor allows it, which the alignment sanitizer would stop.
+target_compile_options(lzma_sdk PRIVATE -w)
+if(NOT WIN32 AND SANITIZE)
+    target_compile_options(lzma_sdk PRIVATE -fno-sanitize=alignment)
+endif()

@@ -1,0 +1,43 @@
+#include "ansi_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+bool IsAnsiLeadByte(unsigned char byte)
+{
+#ifdef _WIN32
+    return IsDBCSLeadByte(byte) != 0;
+#else
+    return byte >= 0x81 && byte <= 0xFE;
+#endif
+}
+
+size_t NextAnsiChar(const std::string& text, size_t index)
+{
+    bool pair = IsAnsiLeadByte(static_cast<unsigned char>(text[index])) && index + 1 < text.size();
+    return index + (pair ? 2 : 1);
+}
+
+static unsigned char FoldAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNamesIgnoreCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size();) {
+        size_t next = NextAnsiChar(a, i);
+        if (next - i == 2) {
+            if (a.compare(i, 2, b, i, 2) != 0)
+                return false;
+        } else if (FoldAscii(static_cast<unsigned char>(a[i])) !=
+                   FoldAscii(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+        i = next;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// Byte strings in the system's ANSI code page, read character by character: in a double-byte
+// code page such as GBK a trail byte may look like "\" or an ASCII letter and must not be taken
+// for one.
+#pragma once
+
+#include <string>
+
+// Whether byte starts a two-byte character. On Windows the system's code page decides; the host
+// build assumes GBK (936), the code page of the players' machines.
+bool IsAnsiLeadByte(unsigned char byte);
+
+// Index of the character after the one at index (a lead byte takes its trail byte with it).
+size_t NextAnsiChar(const std::string& text, size_t index);
+
+// Equality without regard to ASCII letter case; two-byte characters must match exactly.
+bool EqualNamesIgnoreCase(const std::string& a, const std::string& b);

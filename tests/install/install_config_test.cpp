@@ -1,0 +1,223 @@
+#include "install_config.h"
+#include "install_failure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InstallConfigTimestamp, LowersTheMinuteToAMultipleOfTen)
+{
+    struct Case {
+        LocalTime time;
+        const char* text;
+    } cases[] = {
+        {{2024, 1, 15, 9, 37}, "202401150930"},
+        {{2023, 12, 31, 23, 59}, "202312312350"},
+        {{2024, 2, 29, 0, 0}, "202402290000"},
+        {{2024, 7, 4, 12, 10}, "202407041210"},
+        {{2024, 7, 4, 12, 9}, "202407041200"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstallConfigTimestamp(c.time), c.text);
+}
+
+TEST(FillInstallConfigAddress, ReplacesEveryPlaceholder)
+{
+    LocalTime time = {2024, 1, 15, 9, 37};
+    EXPECT_EQ(FillInstallConfigAddress("http://h/c.php?timestamp={{TIMESTAMP}}&platform=windows"
+                                       "&version={{VERSION}}",
+                                       time, 6, 1),
+              "http://h/c.php?timestamp=202401150930&platform=windows&version=6.1");
+    EXPECT_EQ(FillInstallConfigAddress("http://h/{{TIMESTAMP}}/{{TIMESTAMP}}", time, 10, 0),
+              "http://h/202401150930/202401150930");
+    EXPECT_EQ(FillInstallConfigAddress("http://h/plain.ini", time, 6, 1), "http://h/plain.ini");
+    EXPECT_EQ(FillInstallConfigAddress("", time, 6, 1), "");
+}
+
+const char kAnswer[] = "[CONFIG]\r\n"
+                       "close_processes=lobby.exe|lobbyupdate.exe\r\n"
+                       "start_processes=lobby.exe;bin\\update.exe\r\n"
+                       "homepage=http://www.example.com/\r\n"
+                       "[FILES]\r\n"
+                       "media.7z=22222222222222222222222222222222\r\n"
+                       "Core.7z=11111111111111111111111111111111\r\n"
+                       "sub/extra.7z=33333333333333333333333333333333\r\n"
+                       "[LINKS]\r\n"
+                       "start=11,游戏大厅,lobby.exe\r\n"
+                       "desktop=16,Lobby,lobby.exe,ignored\r\n"
+                       "broken=0,OnlyTwo\r\n";
+
+InstallConfigOutcome Apply(InstallState& state, const std::string& answer,
+                           const std::string& finalUrl = "http://h/cfg/get.php?x=1")
+{
+    return ApplyInstallConfigAnswer(state, true, answer, finalUrl, "url_config");
+}
+
+TEST(ApplyInstallConfigAnswer, FillsTheListsInKeyOrder)
+{
+    InstallState state;
+    EXPECT_EQ(Apply(state, kAnswer).kind, InstallConfigOutcome::APPLIED);
+
+    EXPECT_EQ(state.phase, PHASE_CONFIG_RECEIVED);
+    EXPECT_EQ(state.baseUrl, "http://h/cfg/");
+    ASSERT_EQ(state.files.size(), 3u);
+    EXPECT_EQ(state.files[0].name, "Core.7z");
+    EXPECT_EQ(state.files[0].md5, "11111111111111111111111111111111");
+    EXPECT_FALSE(state.files[0].done);
+    EXPECT_EQ(state.files[1].name, "media.7z");
+    EXPECT_EQ(state.files[2].name, "sub/extra.7z");
+    EXPECT_EQ(state.closeProcesses, (std::vector<std::string>{"lobby.exe", "lobbyupdate.exe"}));
+    EXPECT_EQ(state.startProcesses, (std::vector<std::string>{"lobby.exe", "bin\\update.exe"}));
+    ASSERT_EQ(state.links.size(), 2u);
+    EXPECT_EQ(state.links[0].folder, 16); // "desktop" sorts before "start"
+    EXPECT_EQ(state.links[0].name, "Lobby");
+    EXPECT_EQ(state.links[0].target, "lobby.exe");
+    EXPECT_EQ(state.links[1].folder, 11);
+    EXPECT_EQ(state.links[1].name, "游戏大厅");
+    EXPECT_EQ(state.homepage, "http://www.example.com/");
+}
+
+TEST(ApplyInstallConfigAnswer, TakesTheBaseAddressFromTheFinalAddress)
+{
+    InstallState state;
+    Apply(state, kAnswer, "http://mirror:8080/moved/to/cfg.ini");
+    EXPECT_EQ(state.baseUrl, "http://mirror:8080/moved/to/");
+    EXPECT_EQ(DownloadAddress(state, state.files[0].name), "http://mirror:8080/moved/to/Core.7z");
+    Apply(state, kAnswer, "no-slash");
+    EXPECT_EQ(state.baseUrl, "");
+}
+
+TEST(ApplyInstallConfigAnswer, SplitsProcessListsKeepingTheLastEmptyName)
+{
+    InstallState state;
+    Apply(state, "[CONFIG]\nclose_processes=a.exe,,b.exe;\n");
+    EXPECT_EQ(state.closeProcesses, (std::vector<std::string>{"a.exe", "b.exe", ""}));
+    EXPECT_TRUE(state.startProcesses.empty());
+    EXPECT_TRUE(state.files.empty());
+}
+
+TEST(ApplyInstallConfigAnswer, ReadsTheFolderIdLikeADecimalNumber)
+{
+    struct Case {
+        const char* value;
+        int folder;
+    } cases[] = {{"16,L,t", 16}, {"  -3x,L,t", -3}, {"+7,L,t", 7}, {"abc,L,t", 0}};
+    for (const Case& c : cases) {
+        InstallState state;
+        Apply(state, std::string("[LINKS]\nk=") + c.value + "\n");
+        ASSERT_EQ(state.links.size(), 1u) << c.value;
+        EXPECT_EQ(state.links[0].folder, c.folder) << c.value;
+    }
+}
+
+TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatReachAnotherFolder)
+{
+    InstallState state;
+    Apply(state, "[LINKS]\n"
+                 "a=0,..\\..\\Startup\\Evil,x.exe\n"
+                 "b=0,Sub\\Lobby,x.exe\n"
+                 "c=0,Sub/Lobby,x.exe\n"
+                 "d=0,..,x.exe\n"
+                 "e=0,\x95\\,x.exe\n");
+    ASSERT_EQ(state.links.size(), 1u);
+    EXPECT_EQ(state.links[0].name, "\x95\\");
+}
+
+TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesOutsideTheDownloadFolder)
+{
+    const char* names[] = {"=", "..\\evil.7z=", "../evil.7z=", "a/../../evil.7z=", "\\evil.7z=",
+                           "/evil.7z=", "C:\\evil.7z=", "C:evil.7z=", "\\\\?\\C:\\evil.7z="};
+    for (const char* line : names) {
+        InstallState state;
+        std::string name(line, std::string(line).size() - 1);
+        InstallConfigOutcome outcome =
+            Apply(state, std::string("[FILES]\nfirst.7z=1\n") + line + "\n[LINKS]\nk=0,L,t\n");
+        EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << line;
+        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_TRUE(state.files.empty()) << line;
+        EXPECT_TRUE(state.links.empty()) << line;
+    }
+}
+
+TEST(ApplyInstallConfigAnswer, StopsAtAnErrorText)
+{
+    InstallState state;
+    std::string answer = std::string(kAnswer) + "[config]\nerror=  服务器维护中 \n";
+    InstallConfigOutcome outcome = Apply(state, answer);
+    EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED);
+    EXPECT_EQ(outcome.message, "服务器维护中");
+    EXPECT_TRUE(state.files.empty());
+    EXPECT_TRUE(state.links.empty());
+    EXPECT_TRUE(state.closeProcesses.empty());
+
+    EXPECT_EQ(Apply(state, std::string(kAnswer) + "[CONFIG]\nerror= \t \n").kind,
+              InstallConfigOutcome::APPLIED);
+    EXPECT_EQ(state.files.size(), 3u);
+}
+
+TEST(ApplyInstallConfigAnswer, ReportsAFailedRequestWhateverItsTag)
+{
+    InstallState state;
+    InstallConfigOutcome outcome = ApplyInstallConfigAnswer(state, false, kAnswer, "", "other");
+    EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED);
+    EXPECT_EQ(outcome.message, "安装失败：连接更新服务器失败，请稍后再试");
+    EXPECT_EQ(state.phase, PHASE_STARTED);
+    EXPECT_TRUE(state.files.empty());
+}
+
+TEST(ApplyInstallConfigAnswer, IgnoresReportsOfOtherRequests)
+{
+    InstallState state;
+    EXPECT_EQ(ApplyInstallConfigAnswer(state, true, kAnswer, "http://h/", "core.7z").kind,
+              InstallConfigOutcome::IGNORED);
+    EXPECT_EQ(state.phase, PHASE_STARTED);
+    EXPECT_TRUE(state.files.empty());
+}
+
+TEST(ApplyInstallConfigAnswer, ReplacesTheListsOfAnEarlierAnswer)
+{
+    InstallState state;
+    Apply(state, kAnswer);
+    Apply(state, "[FILES]\nonly.7z=1\n");
+    ASSERT_EQ(state.files.size(), 1u);
+    EXPECT_TRUE(state.closeProcesses.empty());
+    EXPECT_TRUE(state.links.empty());
+    EXPECT_EQ(state.homepage, "");
+}
+
+std::string reportedFailure;
+int failureReports = 0;
+
+void RecordFailure(const std::string& message)
+{
+    reportedFailure = message;
+    ++failureReports;
+}
+
+TEST(OnInstallConfigReceived, FillsTheProcessWideStateAndReportsFailures)
+{
+    SetInstallFailureHandler(RecordFailure);
+    installState = InstallState();
+    OnInstallConfigReceived("u", true, kAnswer, "http://h/x", "url_config");
+    EXPECT_EQ(failureReports, 0);
+    EXPECT_EQ(installState.files.size(), 3u);
+
+    OnInstallConfigReceived("u", false, "", "", "url_config");
+    EXPECT_EQ(failureReports, 1);
+    EXPECT_EQ(reportedFailure, "安装失败：连接更新服务器失败，请稍后再试");
+    SetInstallFailureHandler(nullptr);
+    installState = InstallState();
+}
+
+TEST(InstallState, StartsEmptyAndDerivesItsPaths)
+{
+    InstallState state;
+    EXPECT_EQ(state.phase, PHASE_STARTED);
+    EXPECT_TRUE(state.files.empty() && state.links.empty() && state.closeProcesses.empty() &&
+                state.startProcesses.empty());
+    EXPECT_EQ(DownloadFolder("D:\\Games\\VeloraPlay"), "D:\\Games\\VeloraPlay\\Download\\");
+    EXPECT_EQ(DownloadPath("D:\\G", "core.7z"), "D:\\G\\Download\\core.7z");
+    EXPECT_EQ(LobbyConfigPath("D:\\G"), "D:\\G\\Config\\Config.ini");
+}
+
+} // namespace
