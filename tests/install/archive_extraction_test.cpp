@@ -1,0 +1,154 @@
+#include "archive_extraction.h"
+#include "wide_path.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Made by make_archives.sh before this program runs.
+const fs::path kArchives = fs::path(ARCHIVE_DIR).make_preferred();
+
+// Relative path of every file and folder below root, with the file's bytes (a marker for folders).
+using Tree = std::map<std::wstring, std::string>;
+
+Tree ReadTree(const fs::path& root)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::wstring name = entry.path().lexically_relative(root).wstring();
+        if (entry.is_directory()) {
+            tree[name] = "<folder>";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            tree[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return tree;
+}
+
+void ExpectSameTree(const fs::path& expected, const fs::path& actual)
+{
+    Tree want = ReadTree(expected);
+    Tree got = ReadTree(actual);
+    ASSERT_FALSE(want.empty());
+    for (const auto& entry : want) {
+        auto found = got.find(entry.first);
+        if (found == got.end())
+            ADD_FAILURE() << "missing " << fs::path(entry.first).string();
+        else
+            EXPECT_TRUE(found->second == entry.second) << "differs " << fs::path(entry.first).string();
+    }
+    EXPECT_EQ(got.size(), want.size());
+}
+
+fs::path FreshFolder(const std::string& name)
+{
+    // A folder of this run's own, so that the program can also be run again by hand.
+    static const std::wstring run = std::to_wstring(GetCurrentProcessId());
+    fs::path folder = kArchives / "extracted" / run / name;
+    fs::create_directories(folder);
+    EXPECT_TRUE(fs::is_empty(folder)) << name;
+    return folder;
+}
+
+std::string ArchivePath(const std::string& name)
+{
+    return (kArchives / (name + ".7z")).string();
+}
+
+bool IsReadOnly(const fs::path& path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST(Extract7z, ReadsEveryCoderByteForByte)
+{
+    const char* archives[] = {"stored", "lzma", "lzma2", "bcj", "bcj2", "arm",
+                              "arm64",  "delta", "ppmd", "nonsolid"};
+    for (const char* name : archives) {
+        SCOPED_TRACE(name);
+        fs::path destination = FreshFolder(name);
+        ASSERT_EQ(Extract7z(ArchivePath(name), destination.wstring()), EXTRACT_OK);
+        ExpectSameTree(kArchives / "tree", destination);
+        EXPECT_TRUE(fs::is_directory(destination / "empty"));
+        EXPECT_TRUE(IsReadOnly(destination / "readonly.txt"));
+        EXPECT_FALSE(IsReadOnly(destination / "readme.txt"));
+    }
+}
+
+TEST(Extract7z, WritesFilesLargerThanOneWriteBlock)
+{
+    fs::path destination = FreshFolder("large");
+    ASSERT_EQ(Extract7z(ArchivePath("large"), destination.wstring()), EXTRACT_OK);
+    ExpectSameTree(kArchives / "large", destination);
+}
+
+TEST(Extract7z, ExtractingAgainReplacesEveryFileEvenReadOnlyOnes)
+{
+    fs::path destination = FreshFolder("again");
+    ASSERT_EQ(Extract7z(ArchivePath("lzma2"), destination.wstring()), EXTRACT_OK);
+    std::ofstream(destination / "readme.txt", std::ios::binary) << "changed by the user";
+    ASSERT_EQ(Extract7z(ArchivePath("lzma2"), destination.wstring()), EXTRACT_OK);
+    ExpectSameTree(kArchives / "tree", destination);
+    EXPECT_TRUE(IsReadOnly(destination / "readonly.txt"));
+}
+
+TEST(Extract7z, ReportsMissingAndDamagedArchives)
+{
+    struct Case {
+        const char* archive;
+        int result;
+    } cases[] = {
+        {"missing", EXTRACT_CANNOT_OPEN},
+        {"notarchive", 17},
+        {"badcrc", 3},
+        {"truncated", 6},
+    };
+    for (const Case& c : cases) {
+        fs::path destination = FreshFolder(std::string("damaged_") + c.archive);
+        EXPECT_EQ(Extract7z(ArchivePath(c.archive), destination.wstring()), c.result) << c.archive;
+    }
+}
+
+TEST(Extract7z, RefusesEntryNamesOutsideTheDestinationBeforeWritingAnything)
+{
+    const char* archives[] = {"parent", "rooted", "drive", "backslash"};
+    for (const char* name : archives) {
+        SCOPED_TRACE(name);
+        fs::path outer = FreshFolder(std::string("unsafe_") + name);
+        fs::path destination = outer / "destination";
+        fs::create_directory(destination);
+        EXPECT_EQ(Extract7z(ArchivePath(name), destination.wstring()), EXTRACT_UNSAFE_NAME);
+        EXPECT_TRUE(fs::is_empty(destination));
+        EXPECT_EQ(std::distance(fs::directory_iterator(outer), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(ExtractArchive, ExtractsTheDownloadIntoTheInstallFolder)
+{
+    // The install folder is an ANSI path; its Chinese part must survive the way to UTF-16.
+    std::string folder = FreshFolder("install").string() + "\\安装目录";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\Download").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(ArchivePath("lzma2").c_str(), (folder + "\\Download\\core.7z").c_str(),
+                          FALSE));
+
+    ASSERT_EQ(ExtractArchive(folder, "core.7z"), EXTRACT_OK);
+    fs::path installed(AnsiToWide(folder, 32768));
+    EXPECT_EQ(installed.filename().wstring(), L"安装目录");
+    EXPECT_TRUE(fs::exists(installed / L"数据" / L"子目录" / L"深.txt"));
+    EXPECT_TRUE(fs::exists(installed / "Download" / "core.7z"));
+    EXPECT_EQ(ExtractArchive(folder, "absent.7z"), EXTRACT_CANNOT_OPEN);
+}
+
+} // namespace

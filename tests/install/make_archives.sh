@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the fixture tree and the 7z archives the extraction test reads, with the 7zz of the
+# machine: make_archives.sh OUT_DIR EXECUTABLE
+# One archive per coder 7zz writes, damaged archives, and archives whose entry names point out of
+# the destination (made by renaming entries of ordinary archives in place).
+set -euo pipefail
+out=$1 executable=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# 7zz takes file names as UTF-8 only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+rm -rf "$out" && mkdir -p "$out/tree" "$out/large" "$out/extracted"
+python3 -c "
+import random
+random.seed(7)
+open('$out/large/big.bin', 'wb').write(random.randbytes(4 * 1024 * 1024 + 4097))
+"
+cd "$out/tree"
+mkdir -p bin data/img many empty 数据/子目录
+cp "$executable" bin/lobby.exe
+printf 'VeloraPlay lobby\r\n' > readme.txt
+: > zero.txt
+python3 -c "
+import random, sys
+random.seed(7)
+open('data/img/a.bmp', 'wb').write(bytes(random.getrandbits(8) & 0x0f for _ in range(3000)))
+for i in range(200):
+    open('many/f%03d.txt' % i, 'w').write('small file %d\n' % i * (i % 7 + 1))
+"
+printf '说明文字\n' > 数据/说明.txt
+printf 'deep\n' > 数据/子目录/深.txt
+printf 'do not change\n' > readonly.txt
+chmod 444 readonly.txt
+
+make() { # make NAME SWITCHES...: the tree of the working folder into NAME.7z
+    local name=$1
+    shift
+    7zz a -bd -bso0 -bsp0 "$@" "$out/$name.7z" ./* >/dev/null
+}
+make stored -m0=Copy
+make lzma -m0=LZMA
+make lzma2
+make bcj -mf=BCJ
+make bcj2 -mf=BCJ2
+make arm -mf=ARM
+make arm64 -mf=ARM64
+make delta -mf=Delta:4
+make ppmd -m0=PPMd
+make nonsolid -ms=off
+# More than one 4-MiB write block in one file.
+(cd "$out/large" && make large)
+
+printf 'this is not an archive\n' > "$out/notarchive.7z"
+size=$(stat -c %s "$out/large.7z")
+head -c $((size / 2)) "$out/large.7z" > "$out/truncated.7z"
+# Stored data begins right after the 32-byte start header: change one byte of the first file.
+cp "$out/stored.7z" "$out/badcrc.7z"
+printf '\xff' | dd of="$out/badcrc.7z" bs=1 seek=40 conv=notrunc status=none
+
+cd "$out"
+rm -rf unsafe_src && mkdir unsafe_src && cd unsafe_src
+printf 'safe\n' > aaa_safe.txt
+mkdir zz && printf 'evil\n' > zz/evil1.txt
+printf 'evil\n' > _evil2.txt
+printf 'evil\n' > Q_evil3.txt
+printf 'evil\n' > zz_evil4.txt
+# Headers stay uncompressed so that the names can be renamed in place.
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/parent.7z" aaa_safe.txt zz/evil1.txt >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/rooted.7z" aaa_safe.txt _evil2.txt >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/drive.7z" aaa_safe.txt Q_evil3.txt >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/backslash.7z" aaa_safe.txt zz_evil4.txt >/dev/null
+cd "$out" && rm -rf unsafe_src
+python3 "$here/rename_7z_entry.py" parent.7z zz/evil1.txt ../evil1.txt
+python3 "$here/rename_7z_entry.py" rooted.7z _evil2.txt /evil2.txt
+python3 "$here/rename_7z_entry.py" drive.7z Q_evil3.txt C:evil3.txt
+python3 "$here/rename_7z_entry.py" backslash.7z zz_evil4.txt '..\evil4.txt'
