@@ -117,8 +117,8 @@ int ExtractEntries(const CSzArEx& db, ILookInStreamPtr input, const std::wstring
         size_t offset = 0;
         size_t size = 0;
         if (!isFolder) {
-            result = SzArEx_Extract(&db, input, i, &blockIndex, &block, &blockSize, &offset,
-                                    &size, &kHeap, &kHeap);
+            result = SzArEx_Extract(&db, input, i, &blockIndex, &block, &blockSize, &offset, &size,
+                                    &kHeap, &kHeap);
             if (result != SZ_OK)
                 break;
         }

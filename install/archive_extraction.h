@@ -8,11 +8,11 @@
 // 16 not a valid archive, 17 not a 7z archive.
 enum ExtractResult {
     EXTRACT_OK = 0,
-    EXTRACT_CANNOT_OPEN = 1,    // the archive file cannot be opened
-    EXTRACT_NO_MEMORY = 2,      // out of memory for an entry name
-    EXTRACT_CANNOT_WRITE = 11,  // an output file cannot be created, fully written or closed
-    EXTRACT_UNSAFE_NAME = 20,   // an entry name is absolute, has a drive prefix or a ".."
-                                // component; the archive is refused before anything is written
+    EXTRACT_CANNOT_OPEN = 1,   // the archive file cannot be opened
+    EXTRACT_NO_MEMORY = 2,     // out of memory for an entry name
+    EXTRACT_CANNOT_WRITE = 11, // an output file cannot be created, fully written or closed
+    EXTRACT_UNSAFE_NAME = 20,  // an entry name is absolute, has a drive prefix or a ".."
+                               // component; the archive is refused before anything is written
 };
 
 // Extracts every entry of the archive at archivePath (ANSI) into destination ("." when empty):

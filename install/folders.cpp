@@ -14,8 +14,8 @@ bool CreateDirectoryPath(const std::string& path)
         if (path[i] != '\\' || i == 0)
             continue;
         std::string folder = path.substr(0, i);
-        created = CreateDirectoryA(folder.c_str(), nullptr) ||
-                  GetLastError() == ERROR_ALREADY_EXISTS;
+        created =
+            CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
     }
     return created;
 }

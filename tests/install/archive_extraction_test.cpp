@@ -45,7 +45,8 @@ void ExpectSameTree(const fs::path& expected, const fs::path& actual)
         if (found == got.end())
             ADD_FAILURE() << "missing " << fs::path(entry.first).string();
         else
-            EXPECT_TRUE(found->second == entry.second) << "differs " << fs::path(entry.first).string();
+            EXPECT_TRUE(found->second == entry.second)
+                << "differs " << fs::path(entry.first).string();
     }
     EXPECT_EQ(got.size(), want.size());
 }
@@ -73,8 +74,8 @@ bool IsReadOnly(const fs::path& path)
 
 TEST(Extract7z, ReadsEveryCoderByteForByte)
 {
-    const char* archives[] = {"stored", "lzma", "lzma2", "bcj", "bcj2", "arm",
-                              "arm64",  "delta", "ppmd", "nonsolid"};
+    const char* archives[] = {"stored", "lzma",  "lzma2", "bcj",  "bcj2",
+                              "arm",    "arm64", "delta", "ppmd", "nonsolid"};
     for (const char* name : archives) {
         SCOPED_TRACE(name);
         fs::path destination = FreshFolder(name);
@@ -140,8 +141,8 @@ TEST(ExtractArchive, ExtractsTheDownloadIntoTheInstallFolder)
     std::string folder = FreshFolder("install").string() + "\\安装目录";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((folder + "\\Download").c_str(), nullptr));
-    ASSERT_TRUE(CopyFileA(ArchivePath("lzma2").c_str(), (folder + "\\Download\\core.7z").c_str(),
-                          FALSE));
+    ASSERT_TRUE(
+        CopyFileA(ArchivePath("lzma2").c_str(), (folder + "\\Download\\core.7z").c_str(), FALSE));
 
     ASSERT_EQ(ExtractArchive(folder, "core.7z"), EXTRACT_OK);
     fs::path installed(AnsiToWide(folder, 32768));

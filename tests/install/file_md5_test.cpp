@@ -48,8 +48,7 @@ TEST_F(FileMd5Hex_, GivesTheRfc1321TestVectors)
 TEST_F(FileMd5Hex_, HashesFilesLargerThanOneReadBlock)
 {
     // A million "a" spans many 2048-byte blocks and ends in a partial one.
-    EXPECT_EQ(FileMd5Hex(WriteFile(std::string(1000000, 'a'))),
-              "7707d6ae4e027c70eea2a935c2296f21");
+    EXPECT_EQ(FileMd5Hex(WriteFile(std::string(1000000, 'a'))), "7707d6ae4e027c70eea2a935c2296f21");
 }
 
 TEST_F(FileMd5Hex_, GivesEmptyTextForEmptyOrMissingFiles)

@@ -11,10 +11,8 @@ TEST(InstallConfigTimestamp, LowersTheMinuteToAMultipleOfTen)
         LocalTime time;
         const char* text;
     } cases[] = {
-        {{2024, 1, 15, 9, 37}, "202401150930"},
-        {{2023, 12, 31, 23, 59}, "202312312350"},
-        {{2024, 2, 29, 0, 0}, "202402290000"},
-        {{2024, 7, 4, 12, 10}, "202407041210"},
+        {{2024, 1, 15, 9, 37}, "202401150930"}, {{2023, 12, 31, 23, 59}, "202312312350"},
+        {{2024, 2, 29, 0, 0}, "202402290000"},  {{2024, 7, 4, 12, 10}, "202407041210"},
         {{2024, 7, 4, 12, 9}, "202407041200"},
     };
     for (const Case& c : cases)
@@ -125,8 +123,9 @@ TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatReachAnotherFolder)
 
 TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesOutsideTheDownloadFolder)
 {
-    const char* names[] = {"=", "..\\evil.7z=", "../evil.7z=", "a/../../evil.7z=", "\\evil.7z=",
-                           "/evil.7z=", "C:\\evil.7z=", "C:evil.7z=", "\\\\?\\C:\\evil.7z="};
+    const char* names[] = {
+        "=",         "..\\evil.7z=", "../evil.7z=", "a/../../evil.7z=",   "\\evil.7z=",
+        "/evil.7z=", "C:\\evil.7z=", "C:evil.7z=",  "\\\\?\\C:\\evil.7z="};
     for (const char* line : names) {
         InstallState state;
         std::string name(line, std::string(line).size() - 1);
