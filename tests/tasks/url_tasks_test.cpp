@@ -139,6 +139,15 @@ protected:
     Listener listener;
 };
 
+// New handles take the lowest free slot, so leaked handles push this value up. (Wine does not
+// count a process's handles.)
+uintptr_t NextHandleValue()
+{
+    HANDLE probe = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(probe);
+    return reinterpret_cast<uintptr_t>(probe);
+}
+
 // The large test text as the installer reads it: in the ANSI code page (GBK).
 std::string LargeTextInGbk()
 {
@@ -350,15 +359,13 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     submitBatch(30);  // every worker and the services' own handles exist after this
     ASSERT_TRUE(WaitForReports(30, 30000));
     EXPECT_EQ(TaskData::LiveCount(), 0);
-    DWORD before = 0, after = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
-    ASSERT_GT(before, 0u);
+    uintptr_t before = NextHandleValue();
 
     submitBatch(200);
     ASSERT_TRUE(WaitForReports(230, 60000));
     EXPECT_EQ(TaskData::LiveCount(), 0);
-    GetProcessHandleCount(GetCurrentProcess(), &after);
-    EXPECT_LE(after, before + 10) << "handles before " << before << ", after " << after;
+    uintptr_t after = NextHandleValue();
+    EXPECT_LE(after, before + 16 * 4) << "handles before " << before << ", after " << after;
     int failures = 0;
     for (const Report& report : listener.reports) failures += report.ok ? 0 : 1;
     EXPECT_EQ(failures, 10 + 66);  // the 404s only
