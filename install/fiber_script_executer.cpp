@@ -6,7 +6,8 @@
 void FiberScript::OnFinished()
 {
     finished = true;
-    for (;;) SwitchToFiber(mainFiber);  // never resumed again: the executer reaps it
+    for (;;)
+        SwitchToFiber(mainFiber);  // never resumed again: the executer reaps it
 }
 
 const MsgMapEntry FiberScriptExecuter::entries[] = {
@@ -22,7 +23,8 @@ FiberScriptExecuter::~FiberScriptExecuter()
 {
     Stop(true, 1000);
     // Left only when the thread had to be ended by force; their fibers went with it.
-    for (FiberScript* record : fibers) delete record;
+    for (FiberScript* record : fibers)
+        delete record;
 }
 
 bool FiberScriptExecuter::FrameStep(float dt)
@@ -74,7 +76,8 @@ void WINAPI FiberScriptExecuter::FiberEntry(void* parameter)
 void FiberScriptExecuter::AddFiber(uint32_t, void* data)
 {
     FiberScript* record = static_cast<FiberScript*>(data);
-    if (!record) return;
+    if (!record)
+        return;
     record->fiber = CreateFiber(record->stackSize, FiberEntry, record);
     if (!record->fiber) {
         delete record;
@@ -87,7 +90,8 @@ void FiberScriptExecuter::AddFiber(uint32_t, void* data)
 void FiberScriptExecuter::StepFibers(uint32_t, void*)
 {
     for (FiberScript* record : fibers) {
-        if (!record->IsAlive()) continue;
+        if (!record->IsAlive())
+            continue;
         record->time = totalTime;
         SwitchToFiber(record->fiber);
     }
@@ -98,8 +102,8 @@ void FiberScriptExecuter::StepFibers(uint32_t, void*)
             continue;
         }
         if (!record->completion.IsEmpty()) {
-            FiberCompletion notice{record->id, {}, record->value, record->completion,
-                                   record->extra};
+            FiberCompletion notice{
+                record->id, {}, record->value, record->completion, record->extra};
             std::memcpy(notice.name, record->name, kFiberNameSize);
             completions.push_back(notice);
         }
@@ -118,10 +122,13 @@ void FiberScriptExecuter::RemoveAt(std::list<FiberScript*>::iterator at)
 
 void FiberScriptExecuter::RemoveFiber(uint32_t parameter, void* data)
 {
+    if (parameter == kRemoveByName && !data)
+        return;
     for (auto at = fibers.begin(); at != fibers.end(); ++at) {
-        bool match = parameter == kRemoveByName
-                         ? _strnicmp((*at)->name, static_cast<const char*>(data), kFiberNameSize) == 0
-                         : (*at)->id == static_cast<int>(reinterpret_cast<intptr_t>(data));
+        bool match =
+            parameter == kRemoveByName
+                ? _strnicmp((*at)->name, static_cast<const char*>(data), kFiberNameSize) == 0
+                : (*at)->id == static_cast<int>(reinterpret_cast<intptr_t>(data));
         if (match) {
             RemoveAt(at);
             return;
@@ -132,6 +139,8 @@ void FiberScriptExecuter::RemoveFiber(uint32_t parameter, void* data)
 void FiberScriptExecuter::RemoveAllFibers(uint32_t, void*)
 {
     std::vector<int> ids;
-    for (FiberScript* record : fibers) ids.push_back(record->id);
-    for (int id : ids) RemoveFiber(0, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+    for (FiberScript* record : fibers)
+        ids.push_back(record->id);
+    for (int id : ids)
+        RemoveFiber(0, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
 }

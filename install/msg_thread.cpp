@@ -15,7 +15,8 @@ MsgHandlerFunction FindHandler(const MsgMap* map, uint32_t message)
 {
     for (; map; map = map->base) {
         for (const MsgMapEntry* entry = map->entries; entry->handler; ++entry) {
-            if (entry->message == message) return entry->handler;
+            if (entry->message == message)
+                return entry->handler;
         }
     }
     return nullptr;
@@ -23,15 +24,18 @@ MsgHandlerFunction FindHandler(const MsgMap* map, uint32_t message)
 
 void ReleaseReply(MsgReply* holder)
 {
-    if (InterlockedDecrement(&holder->owners) != 0) return;
-    if (holder->event) CloseHandle(holder->event);
+    if (InterlockedDecrement(&holder->owners) != 0)
+        return;
+    if (holder->event)
+        CloseHandle(holder->event);
     delete holder;
 }
 
 // The thread side's last act on a holder: wake a waiting sender, then let go.
 void FinishReply(MsgReply* holder)
 {
-    if (holder->event) SetEvent(holder->event);
+    if (holder->event)
+        SetEvent(holder->event);
     ReleaseReply(holder);
 }
 
@@ -46,17 +50,22 @@ const MsgMap* MsgHandler::GetMessageMap() const
 
 MsgThread::~MsgThread()
 {
-    if (thread) CloseHandle(thread);
-    if (port) CloseHandle(port);
-    if (event) CloseHandle(event);
+    if (thread)
+        CloseHandle(thread);
+    if (port)
+        CloseHandle(port);
+    if (event)
+        CloseHandle(event);
 }
 
 bool MsgThread::Start()
 {
-    if (thread) return true;
+    if (thread)
+        return true;
     if (!event) {
         event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (!event) return false;
+        if (!event)
+            return false;
     }
     thread = CreateThread(nullptr, 0, ThreadRoutine, this, 0, &threadId);
     if (!thread) {
@@ -77,12 +86,14 @@ void MsgThread::RunLoop()
     OnThreadStart();
     port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
     SetEvent(event);
-    if (!port) return;
+    if (!port)
+        return;
     for (;;) {
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* overlapped = nullptr;
-        if (!GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, INFINITE) || !key) break;
+        if (!GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, INFINITE) || !key)
+            break;
         QueuedMessage* queued = reinterpret_cast<QueuedMessage*>(key);
         HandleMessage(queued->message, queued->parameter, queued->holder);
         delete queued;
@@ -103,7 +114,8 @@ void MsgThread::DropQueuedMessages()
     OVERLAPPED* overlapped = nullptr;
     while (GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, 0)) {
         QueuedMessage* queued = reinterpret_cast<QueuedMessage*>(key);
-        if (!queued) continue;
+        if (!queued)
+            continue;
         FinishReply(queued->holder);
         delete queued;
     }
@@ -111,18 +123,22 @@ void MsgThread::DropQueuedMessages()
 
 bool MsgThread::Stop(bool terminate, DWORD timeoutMs)
 {
-    if (!thread) return true;
-    if (GetCurrentThreadId() == threadId) return false;  // it cannot wait for its own end
+    if (!thread)
+        return true;
+    if (GetCurrentThreadId() == threadId)
+        return false;  // it cannot wait for its own end
     // A thread that could not make its queue has ended by itself; wait for that instead.
     bool posted = port && PostQueuedCompletionStatus(port, 0, 0, nullptr);
     HANDLE ended = posted ? event : thread;
     if (WaitForSingleObject(ended, timeoutMs) != WAIT_OBJECT_0) {
-        if (!terminate) return false;
+        if (!terminate)
+            return false;
         TerminateThread(thread, 0);
         CloseHandle(thread);
         thread = nullptr;
         threadId = 0;
-        if (port) CloseHandle(port);
+        if (port)
+            CloseHandle(port);
         port = nullptr;
         return false;
     }
@@ -138,7 +154,8 @@ bool MsgThread::Stop(bool terminate, DWORD timeoutMs)
 
 bool MsgThread::Post(uint32_t message, uint32_t parameter, void* data, DWORD timeoutMs)
 {
-    if (!thread) return false;
+    if (!thread)
+        return false;
     bool fromOwnThread = GetCurrentThreadId() == threadId;
     bool waitForReply = timeoutMs != 0 && !fromOwnThread;
     bool direct = timeoutMs != 0 && fromOwnThread;
@@ -152,17 +169,20 @@ bool MsgThread::Post(uint32_t message, uint32_t parameter, void* data, DWORD tim
         }
         holder->owners = 2;
     }
-    if (direct) return HandleMessage(message, parameter, holder);
+    if (direct)
+        return HandleMessage(message, parameter, holder);
 
     QueuedMessage* queued = new QueuedMessage{message, parameter, holder};
-    if (!port || !PostQueuedCompletionStatus(port, 0, reinterpret_cast<ULONG_PTR>(queued),
-                                             nullptr)) {
+    if (!port ||
+        !PostQueuedCompletionStatus(port, 0, reinterpret_cast<ULONG_PTR>(queued), nullptr)) {
         delete queued;
-        if (holder->event) CloseHandle(holder->event);
+        if (holder->event)
+            CloseHandle(holder->event);
         delete holder;
         return false;
     }
-    if (!waitForReply) return true;
+    if (!waitForReply)
+        return true;
 
     bool answered = WaitForSingleObject(holder->event, timeoutMs) == WAIT_OBJECT_0;
     bool handled = answered && holder->handled;

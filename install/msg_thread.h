@@ -58,14 +58,15 @@ public:
     // Starts the message thread and waits until its queue exists; true when it runs already.
     bool Start();
     // Asks the thread to end after the messages queued so far and waits up to timeoutMs; with
-    // terminate, a thread that does not end in time is ended by force. True when it ended in time.
+    // terminate, a thread that does not end in time is ended by force. True when it ended in time
+    // (or was not running).
     bool Stop(bool terminate, DWORD timeoutMs);
     // timeoutMs 0 queues the message and returns at once. A non-zero timeout waits (INFINITE: no
     // limit) until the message has been handled; sent from the message thread itself, the handler
     // runs at once and its found/not-found result is returned. 0 when the message was not queued,
     // not handled in time, or dropped unhandled when the thread stopped.
     bool Post(uint32_t message, uint32_t parameter, void* data, DWORD timeoutMs);
-    // Runs the handler of message on the calling thread and lets go of holder.
+    // Runs the handler of message on the calling thread and lets go of holder (made by Post).
     bool HandleMessage(uint32_t message, uint32_t parameter, MsgReply* holder);
 
     bool IsRunning() const { return thread != nullptr; }

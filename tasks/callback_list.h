@@ -16,16 +16,19 @@ public:
 
     void Add(const DelegateType& callback)
     {
-        if (callback.IsEmpty()) return;
+        if (callback.IsEmpty())
+            return;
         for (const Entry& entry : entries) {
-            if (!entry.removed && entry.callback == callback) return;
+            if (!entry.removed && entry.callback == callback)
+                return;
         }
         entries.push_back({callback, false});
     }
 
     void Remove(const DelegateType& callback)
     {
-        if (callback.IsEmpty()) return;
+        if (callback.IsEmpty())
+            return;
         for (Entry& entry : entries) {
             if (entry.callback == callback) {
                 entry.removed = true;
@@ -43,7 +46,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             // Copied, because the call may append to the list.
             Entry entry = entries[i];
-            if (!entry.removed) entry.callback.invoker(entry.callback.object, args...);
+            if (!entry.removed)
+                entry.callback.invoker(entry.callback.object, args...);
         }
         --depth;
         // Only the outermost pass erases, so that a nested pass never moves entries under it.

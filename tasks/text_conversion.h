@@ -11,7 +11,13 @@ std::string WideToAnsi(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 
-inline std::string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
-inline std::string Utf8ToAnsi(const std::string& text) { return WideToAnsi(Utf8ToWide(text)); }
+inline std::string AnsiToUtf8(const std::string& text)
+{
+    return WideToUtf8(AnsiToWide(text));
+}
+inline std::string Utf8ToAnsi(const std::string& text)
+{
+    return WideToAnsi(Utf8ToWide(text));
+}
 
 }  // namespace WorkerTaskThread

@@ -27,22 +27,26 @@ const MsgMap ThreadMgr::messageMap = {&MsgThread::messageMap, entries};
 ThreadMgr::ThreadMgr()
 {
     InitializeCriticalSection(&pool.lock);
-    for (Thread& worker : pool.workers) worker.context.manager = this;
+    for (Thread& worker : pool.workers)
+        worker.context.manager = this;
 }
 
 ThreadMgr::~ThreadMgr()
 {
     Stop(true, 1000);
     StopWorkers();
-    for (TaskRecord* task : pool.pending) delete task;
-    for (TaskRecord* task : pool.finished) delete task;
+    for (TaskRecord* task : pool.pending)
+        delete task;
+    for (TaskRecord* task : pool.finished)
+        delete task;
     DeleteCriticalSection(&pool.lock);
 }
 
 int ThreadMgr::StartedWorkerCount() const
 {
     int count = 0;
-    for (const Thread& worker : pool.workers) count += worker.IsRunning() ? 1 : 0;
+    for (const Thread& worker : pool.workers)
+        count += worker.IsRunning() ? 1 : 0;
     return count;
 }
 
@@ -55,13 +59,15 @@ void ThreadMgr::OnAddTask(uint32_t, void* data)
 void ThreadMgr::OnStopAll(uint32_t, void*)
 {
     StopWorkers();
-    for (TaskRecord* task : pool.pending) delete task;
+    for (TaskRecord* task : pool.pending)
+        delete task;
     pool.pending.clear();
 }
 
 void ThreadMgr::OnTaskFinished(uint32_t, void* data)
 {
-    if (data) AddFinished(static_cast<TaskRecord*>(data));
+    if (data)
+        AddFinished(static_cast<TaskRecord*>(data));
     Dispatch();
 }
 
@@ -88,7 +94,8 @@ TaskRecord* ThreadMgr::TakeFinished()
 // With all five started and busy, the task stays pending until a worker reports.
 void ThreadMgr::Dispatch()
 {
-    if (pool.pending.empty()) return;
+    if (pool.pending.empty())
+        return;
     TaskRecord* task = pool.pending.front();
     bool handed = false;
     Thread* idle = nullptr;
@@ -98,12 +105,14 @@ void ThreadMgr::Dispatch()
             idle = &worker;
             break;
         }
-        if (!worker.IsRunning() && !unstarted) unstarted = &worker;
+        if (!worker.IsRunning() && !unstarted)
+            unstarted = &worker;
     }
     if (idle) {
         handed = HandOver(*idle, task);
     } else {
-        if (!unstarted) return;
+        if (!unstarted)
+            return;
         if (unstarted->Start()) {
             unstarted->context.busy = 1;
             handed = HandOver(*unstarted, task);
@@ -111,7 +120,8 @@ void ThreadMgr::Dispatch()
     }
     pool.pending.pop_front();
     // A task no worker took is not lost: it is reported as a failure.
-    if (!handed) AddFinished(task);
+    if (!handed)
+        AddFinished(task);
     SwitchToThread();
 }
 
@@ -123,7 +133,8 @@ bool ThreadMgr::HandOver(Thread& worker, TaskRecord* task)
 void ThreadMgr::StopWorkers()
 {
     for (Thread& worker : pool.workers) {
-        if (!worker.IsRunning()) continue;
+        if (!worker.IsRunning())
+            continue;
         worker.AbortTasks();
         worker.Stop(true, 1000);
     }
@@ -166,7 +177,8 @@ void StartWorkerTasks()
 
 void StopWorkerTasks()
 {
-    if (!manager) return;
+    if (!manager)
+        return;
     TickCallbacks->Remove(DeliverFinishedOf(manager));
     manager->Post(ThreadMgr::kStopAll, 0, nullptr, INFINITE);
     manager->Stop(true, 1000);

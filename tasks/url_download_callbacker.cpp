@@ -18,10 +18,8 @@ bool NamesTheAddress(ULONG statusCode)
     case BINDSTATUS_BEGINDOWNLOADDATA:
     case BINDSTATUS_ENDDOWNLOADDATA:
     case BINDSTATUS_BEGINDOWNLOADCOMPONENTS:
-    case BINDSTATUS_ENDDOWNLOADCOMPONENTS:
-        return true;
-    default:
-        return false;
+    case BINDSTATUS_ENDDOWNLOADCOMPONENTS: return true;
+    default: return false;
     }
 }
 
@@ -34,7 +32,8 @@ URLDownloadCallbacker::URLDownloadCallbacker()
 
 URLDownloadCallbacker::~URLDownloadCallbacker()
 {
-    if (binding) binding->Release();
+    if (binding)
+        binding->Release();
     DeleteCriticalSection(&bindingLock);
 }
 
@@ -51,7 +50,8 @@ void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const st
     for (const auto& [name, value] : requestHeaders) {
         std::wstring wideName = AnsiToWide(name);
         std::wstring wideValue = AnsiToWide(value);
-        if (!wideName.empty() && !wideValue.empty()) headers[wideName] = wideValue;
+        if (!wideName.empty() && !wideValue.empty())
+            headers[wideName] = wideValue;
     }
     // Each transfer reports its own address, never the one of the worker's previous task.
     finalUrl.clear();
@@ -70,16 +70,19 @@ void URLDownloadCallbacker::AbortTransfer()
     // alive for the call.
     EnterCriticalSection(&bindingLock);
     IBinding* running = binding;
-    if (running) running->AddRef();
+    if (running)
+        running->AddRef();
     LeaveCriticalSection(&bindingLock);
-    if (!running) return;
+    if (!running)
+        return;
     running->Abort();
     running->Release();
 }
 
 HRESULT URLDownloadCallbacker::QueryInterface(REFIID riid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IBindStatusCallback)) {
         *object = static_cast<IBindStatusCallback*>(this);
         return S_OK;
@@ -94,18 +97,21 @@ HRESULT URLDownloadCallbacker::QueryInterface(REFIID riid, void** object)
 
 HRESULT URLDownloadCallbacker::OnStartBinding(DWORD, IBinding* newBinding)
 {
-    if (newBinding) newBinding->AddRef();
+    if (newBinding)
+        newBinding->AddRef();
     EnterCriticalSection(&bindingLock);
     IBinding* old = binding;
     binding = newBinding;
     LeaveCriticalSection(&bindingLock);
-    if (old) old->Release();
+    if (old)
+        old->Release();
     return S_OK;
 }
 
 HRESULT URLDownloadCallbacker::GetPriority(LONG* priorityOut)
 {
-    if (!priorityOut) return E_INVALIDARG;
+    if (!priorityOut)
+        return E_INVALIDARG;
     *priorityOut = priority;
     return S_OK;
 }
@@ -114,17 +120,20 @@ HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWST
 {
     // A redirect target must come fresh from its server as well.
     if (statusCode == BINDSTATUS_REDIRECTING && statusText) {
-        if (bindFlags & BINDF_GETNEWESTVERSION) DeleteUrlCacheEntryW(statusText);
+        if (bindFlags & BINDF_GETNEWESTVERSION)
+            DeleteUrlCacheEntryW(statusText);
         redirected = true;
     }
-    if (!NamesTheAddress(statusCode) || !statusText) return S_OK;
+    if (!NamesTheAddress(statusCode) || !statusText)
+        return S_OK;
     // Some implementations name the original address again after a redirect; the redirect
     // target stays the final address then.
     if (redirected && statusCode != BINDSTATUS_REDIRECTING &&
         lstrcmpiW(statusText, requestAddress.c_str()) == 0) {
         return S_OK;
     }
-    if (lstrcmpiW(statusText, finalUrl.c_str()) != 0) finalUrl = statusText;
+    if (lstrcmpiW(statusText, finalUrl.c_str()) != 0)
+        finalUrl = statusText;
     return S_OK;
 }
 
@@ -134,7 +143,8 @@ HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR)
     IBinding* old = binding;
     binding = nullptr;
     LeaveCriticalSection(&bindingLock);
-    if (old) old->Release();
+    if (old)
+        old->Release();
     result = status;
     stopped = true;
     return S_OK;
@@ -142,16 +152,19 @@ HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR)
 
 HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
 {
-    if (!info || info->cbSize == 0 || !flags) return E_INVALIDARG;
+    if (!info || info->cbSize == 0 || !flags)
+        return E_INVALIDARG;
     *flags = bindFlags;
     // Clear no more than the caller's structure holds.
     ULONG size = info->cbSize < sizeof(BINDINFO) ? info->cbSize : sizeof(BINDINFO);
     std::memset(reinterpret_cast<char*>(info) + sizeof(info->cbSize), 0,
                 size - sizeof(info->cbSize));
     info->dwBindVerb = post ? BINDVERB_POST : BINDVERB_GET;
-    if (post != 1 || postLength == 0) return S_OK;
+    if (post != 1 || postLength == 0)
+        return S_OK;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, postLength);
-    if (!block) return S_OK;
+    if (!block)
+        return S_OK;
     void* bytes = GlobalLock(block);
     if (bytes) {
         std::memcpy(bytes, postData, postLength);
@@ -168,14 +181,17 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
 // stream has nothing more for now.
 HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, STGMEDIUM* medium)
 {
-    if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm) return S_OK;
+    if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
+        return S_OK;
     char chunk[1024];
     DWORD total = 0;
     while (total < size) {
         ULONG read = 0;
         medium->pstm->Read(chunk, sizeof chunk, &read);
-        if (read == 0) break;
-        if (!Receive(chunk, read)) storeFailed = true;
+        if (read == 0)
+            break;
+        if (!Receive(chunk, read))
+            storeFailed = true;
         total += read;
     }
     return S_OK;
@@ -183,21 +199,26 @@ HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, ST
 
 bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
 {
-    if (target == INVALID_HANDLE_VALUE) return true;
+    if (target == INVALID_HANDLE_VALUE)
+        return true;
     DWORD written = 0;
     return WriteFile(target, bytes, count, &written, nullptr) && written == count;
 }
 
 HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additional)
 {
-    if (!additional) return E_POINTER;
+    if (!additional)
+        return E_POINTER;
     *additional = nullptr;
-    if (headers.empty()) return S_OK;
+    if (headers.empty())
+        return S_OK;
     std::wstring text;
-    for (const auto& [name, value] : headers) text += name + L": " + value + L"\r\n";
+    for (const auto& [name, value] : headers)
+        text += name + L": " + value + L"\r\n";
     size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     LPWSTR block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-    if (!block) return E_OUTOFMEMORY;
+    if (!block)
+        return E_OUTOFMEMORY;
     std::memcpy(block, text.c_str(), bytes);
     *additional = block;
     return S_OK;

@@ -5,8 +5,8 @@
 
 #include "url_task_data.h"
 
-#include <windows.h>
 #include <urlmon.h>
+#include <windows.h>
 
 #include <map>
 #include <string>

@@ -5,8 +5,8 @@
 #include "thread_mgr.h"
 #include "worker_thread.h"
 
-#include <windows.h>
 #include <urlmon.h>
+#include <windows.h>
 #include <wininet.h>
 
 namespace WorkerTaskThread {
@@ -17,10 +17,12 @@ namespace {
 // contain it. Paths longer than MAX_PATH are left alone.
 void CreateContainingFolders(const std::string& path)
 {
-    if (path.size() > MAX_PATH) return;
+    if (path.size() > MAX_PATH)
+        return;
     for (size_t slash = path.find('\\'); slash != std::string::npos;
          slash = path.find('\\', slash + 1)) {
-        if (slash > 0) CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+        if (slash > 0)
+            CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
     }
 }
 
@@ -39,7 +41,8 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
 {
     IMoniker* moniker = nullptr;
     HRESULT status = CreateURLMoniker(nullptr, address.c_str(), &moniker);
-    if (FAILED(status)) return status;
+    if (FAILED(status))
+        return status;
     IBindCtx* context = nullptr;
     status = CreateAsyncBindCtx(0, &callbacker, nullptr, &context);
     if (SUCCEEDED(status)) {
@@ -47,12 +50,17 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
         status = moniker->BindToStorage(context, nullptr, IID_IStream,
                                         reinterpret_cast<void**>(&stream));
         // The notifications come as window messages of this thread.
+        MSG message;
         while (SUCCEEDED(status) && !callbacker.Stopped()) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
         }
-        if (stream) stream->Release();
+        // Notifications still queued for this binding are delivered now, not during the next one.
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (stream)
+            stream->Release();
         context->Release();
     }
     moniker->Release();
@@ -71,7 +79,8 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
     DeleteFileA(temp.c_str());
     std::wstring address = RequestAddress(input.requestUrl);
     callbacker.PrepareRequest(address, input.postData, input.headers);
-    if (!input.useCache) DeleteUrlCacheEntryW(address.c_str());
+    if (!input.useCache)
+        DeleteUrlCacheEntryW(address.c_str());
 
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -88,7 +97,8 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
         output->ok = MoveFileA(temp.c_str(), input.filePath.c_str()) != 0;
     }
     // A failed transfer leaves nothing behind for the caller to mistake for the file.
-    if (!output->ok) DeleteFileA(temp.c_str());
+    if (!output->ok)
+        DeleteFileA(temp.c_str());
 }
 
 void RunStringTask(URLDownloadStringCallbacker& callbacker, TaskRecord& task)
@@ -163,28 +173,18 @@ bool URLToString(const std::string& url, const std::string& tag, const std::stri
 bool RunTask(WorkerContext& context, TaskRecord& task)
 {
     switch (task.input->kind) {
-    case kTaskURLToFile:
-        RunFileTask(context.fileCallbacker, task);
-        return true;
-    case kTaskURLToString:
-        RunStringTask(context.stringCallbacker, task);
-        return true;
-    default:
-        return false;
+    case kTaskURLToFile: RunFileTask(context.fileCallbacker, task); return true;
+    case kTaskURLToString: RunStringTask(context.stringCallbacker, task); return true;
+    default: return false;
     }
 }
 
 void ReportFinishedTask(const TaskRecord& task)
 {
     switch (task.input->kind) {
-    case kTaskURLToFile:
-        ReportFileTask(task);
-        break;
-    case kTaskURLToString:
-        ReportStringTask(task);
-        break;
-    default:
-        break;
+    case kTaskURLToFile: ReportFileTask(task); break;
+    case kTaskURLToString: ReportStringTask(task); break;
+    default: break;
     }
 }
 

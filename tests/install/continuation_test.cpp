@@ -23,18 +23,19 @@ struct TwoWaits {
     void Step(ContinuationRecord& record)
     {
         CountingState* state = record.Resume<CountingState>();
-        if (!state) return;
+        if (!state)
+            return;
         ++state->steps;
         switch (record.resumePoint) {
-        case ContinuationRecord::kNotStarted:
-            trace += "start ";
-            [[fallthrough]];
+        case ContinuationRecord::kNotStarted: trace += "start "; [[fallthrough]];
         case 381:
-            if (!firstReady) return record.Wait(381);
+            if (!firstReady)
+                return record.Wait(381);
             trace += "first ";
             [[fallthrough]];
         case 406:
-            if (!secondReady) return record.Wait(406);
+            if (!secondReady)
+                return record.Wait(406);
             trace += "second ";
         }
         record.Finish();

@@ -14,8 +14,7 @@ int liveScripts = 0;
 // A script whose body yields `yields` times, noting each resume, then returns (or throws).
 class CountingScript : public FiberScript {
 public:
-    CountingScript(int scriptId, const char* scriptName, int yieldCount)
-        : yields(yieldCount)
+    CountingScript(int scriptId, const char* scriptName, int yieldCount) : yields(yieldCount)
     {
         ++liveScripts;
         id = scriptId;
@@ -31,10 +30,12 @@ public:
         auto* self = static_cast<CountingScript*>(record);
         for (int i = 0;; ++i) {
             trace.push_back(std::to_string(id) + "@" + std::to_string(self->time));
-            if (i == self->yields) break;
+            if (i == self->yields)
+                break;
             self->YieldFrame();
         }
-        if (self->throws) throw std::runtime_error("script failed");
+        if (self->throws)
+            throw std::runtime_error("script failed");
     }
 
     static std::vector<std::string> trace;
@@ -71,7 +72,8 @@ protected:
     CountingScript* Add(int id, const char* name, int yields, bool withCompletion = true)
     {
         auto* script = new CountingScript(id, name, yields);
-        if (withCompletion) script->completion = completions.Delegate();
+        if (withCompletion)
+            script->completion = completions.Delegate();
         EXPECT_TRUE(executer.Post(FiberScriptExecuter::kAddFiber, 0, script, INFINITE));
         return script;
     }
@@ -87,8 +89,8 @@ TEST_F(FiberScriptExecuterTest, ScriptsResumeOncePerFrameInOrderOfAddition)
     EXPECT_TRUE(CountingScript::trace.empty()) << "ran before the first step";
     EXPECT_TRUE(executer.FrameStep(0.5f));
     EXPECT_TRUE(executer.FrameStep(0.25f));
-    EXPECT_EQ(CountingScript::trace, (Strings{"1@0.500000", "2@0.500000", "1@0.750000",
-                                              "2@0.750000"}));
+    EXPECT_EQ(CountingScript::trace,
+              (Strings{"1@0.500000", "2@0.500000", "1@0.750000", "2@0.750000"}));
     EXPECT_EQ(completions.calls, Strings{"2:two:20:200"});
     EXPECT_TRUE(executer.FrameStep(0.25f));
     EXPECT_EQ(completions.calls, (Strings{"2:two:20:200", "1:one:10:100"}));
@@ -127,8 +129,8 @@ TEST_F(FiberScriptExecuterTest, RemovedScriptsNeverRunAgainAndLeaveNoNotice)
     executer.Post(FiberScriptExecuter::kRemoveFiber, 0, reinterpret_cast<void*>(3), INFINITE);
     executer.Post(FiberScriptExecuter::kRemoveFiber, 0, reinterpret_cast<void*>(99), INFINITE);
     executer.FrameStep(1);
-    EXPECT_EQ(CountingScript::trace, (Strings{"2@1.000000", "3@1.000000", "4@1.000000",
-                                              "2@2.000000", "4@2.000000"}));
+    EXPECT_EQ(CountingScript::trace,
+              (Strings{"2@1.000000", "3@1.000000", "4@1.000000", "2@2.000000", "4@2.000000"}));
     EXPECT_EQ(liveScripts, 2);
     executer.Post(FiberScriptExecuter::kRemoveAllFibers, 0, nullptr, INFINITE);
     EXPECT_EQ(liveScripts, 0);

@@ -112,10 +112,12 @@ TEST(MsgThread, SendWaitsForTheHandlerAndMessagesRunInPostingOrder)
 {
     Recorder recorder;
     ASSERT_TRUE(recorder.Start());
-    for (uint32_t i = 1; i <= 20; ++i) recorder.Post(kRecord, i, nullptr, 0);
+    for (uint32_t i = 1; i <= 20; ++i)
+        recorder.Post(kRecord, i, nullptr, 0);
     EXPECT_TRUE(recorder.Post(kRecord, 21, nullptr, INFINITE));
     Values expected;
-    for (uint32_t i = 1; i <= 21; ++i) expected.push_back(i);
+    for (uint32_t i = 1; i <= 21; ++i)
+        expected.push_back(i);
     EXPECT_EQ(recorder.Handled(), expected);
     EXPECT_EQ(recorder.handlerThread, recorder.ThreadId());
 }

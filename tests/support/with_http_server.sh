@@ -16,7 +16,10 @@ server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$port_file"' EXIT
 for _ in $(seq 100); do
     [ -s "$port_file" ] && break
-    kill -0 "$server" 2>/dev/null || { echo "with_http_server.sh: the server did not start" >&2; exit 1; }
+    if ! kill -0 "$server" 2>/dev/null; then
+        echo "with_http_server.sh: the server did not start" >&2
+        exit 1
+    fi
     sleep 0.05
 done
 [ -s "$port_file" ] || { echo "with_http_server.sh: no port after 5 s" >&2; exit 1; }

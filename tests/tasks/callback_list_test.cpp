@@ -138,7 +138,8 @@ TEST_F(CallbackListTest, RemovedEntriesWaitForTheOutermostPassToBeErased)
         void Run(int value)
         {
             calls.push_back("n" + std::to_string(value));
-            if (depth++ > 0) return;
+            if (depth++ > 0)
+                return;
             list->Remove(victim);
             list->Invoke(value + 10);
         }

@@ -30,7 +30,8 @@ std::string ServedPath(const std::string& relative)
 {
     const char* root = std::getenv("TEST_HTTP_ROOT");
     std::string path = std::string("Z:") + (root ? root : "/nonexistent") + "/" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
     return path;
 }
 
@@ -91,17 +92,19 @@ struct Listener {
     }
     void Listen()
     {
-        URLToFileFinished->Add(URLToFileFinishedList::DelegateType::FromMethod<
-                               Listener, &Listener::OnFile>(this));
-        URLToFileFinishedBrief->Add(URLToFileFinishedBriefList::DelegateType::FromMethod<
-                                    Listener, &Listener::OnFileBrief>(this));
-        URLToStringFinished->Add(URLToStringFinishedList::DelegateType::FromMethod<
-                                 Listener, &Listener::OnString>(this));
+        URLToFileFinished->Add(
+            URLToFileFinishedList::DelegateType::FromMethod<Listener, &Listener::OnFile>(this));
+        URLToFileFinishedBrief->Add(
+            URLToFileFinishedBriefList::DelegateType::FromMethod<Listener, &Listener::OnFileBrief>(
+                this));
+        URLToStringFinished->Add(
+            URLToStringFinishedList::DelegateType::FromMethod<Listener, &Listener::OnString>(this));
     }
     const Report* Find(const std::string& tag) const
     {
         for (const Report& report : reports) {
-            if (report.tag == tag) return &report;
+            if (report.tag == tag)
+                return &report;
         }
         return nullptr;
     }
@@ -112,7 +115,8 @@ bool TickUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
     DWORD start = GetTickCount();
     while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
         Sleep(10);
         TickCallbacks->Invoke(0.0, 0.0);
     }
@@ -152,7 +156,8 @@ uintptr_t NextHandleValue()
 std::string LargeTextInGbk()
 {
     std::string text;
-    for (int i = 0; i < 4000; ++i) text += "第" + std::to_string(i) + "行：安装配置文本\n";
+    for (int i = 0; i < 4000; ++i)
+        text += "第" + std::to_string(i) + "行：安装配置文本\n";
     return text;
 }
 
@@ -177,7 +182,8 @@ TEST_F(UrlTasks, TextIsReportedWholeAndConvertedOnTheMainThreadAtALaterTick)
 TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAddress)
 {
     std::string bytes;
-    for (unsigned i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7919u) >> 3);
+    for (unsigned i = 0; i < 300000; ++i)
+        bytes += static_cast<char>((i * 7919u) >> 3);
     CreateDirectoryA(ServedPath("files").c_str(), nullptr);
     WriteFile(ServedPath("files/data.bin"), bytes);
 
@@ -313,6 +319,8 @@ TEST_F(UrlTasks, SixTasksAtOnceStartFiveWorkersAndTheSixthWaitsForTheFirstToFini
     DWORD start = GetTickCount();
     ASSERT_TRUE(WaitForReports(6, 20000));
     DWORD elapsed = GetTickCount() - start;
+    TickUntil([] { return false; }, 200);
+    EXPECT_EQ(listener.reports.size(), 6u) << "a task was reported twice";
     EXPECT_EQ(Manager()->StartedWorkerCount(), 5);
     EXPECT_EQ(listener.reports.back().tag, "6");
     EXPECT_GE(elapsed, 2500u) << "the sixth ran beside the first five";
@@ -367,7 +375,8 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     uintptr_t after = NextHandleValue();
     EXPECT_LE(after, before + 16 * 4) << "handles before " << before << ", after " << after;
     int failures = 0;
-    for (const Report& report : listener.reports) failures += report.ok ? 0 : 1;
+    for (const Report& report : listener.reports)
+        failures += report.ok ? 0 : 1;
     EXPECT_EQ(failures, 10 + 66);  // the 404s only
 }
 
