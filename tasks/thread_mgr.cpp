@@ -1,0 +1,190 @@
+#include "thread_mgr.h"
+
+#include "global_callbacks.h"
+#include "url_tasks.h"
+
+namespace WorkerTaskThread {
+
+namespace {
+
+ThreadMgr* manager = nullptr;
+
+const Delegate<double, double> DeliverFinishedOf(ThreadMgr* target)
+{
+    return Delegate<double, double>::FromMethod<ThreadMgr, &ThreadMgr::DeliverFinished>(target);
+}
+
+}  // namespace
+
+const MsgMapEntry ThreadMgr::entries[] = {
+    {kAddTask, MsgHandlerOf(&ThreadMgr::OnAddTask)},
+    {kStopAll, MsgHandlerOf(&ThreadMgr::OnStopAll)},
+    {kTaskFinished, MsgHandlerOf(&ThreadMgr::OnTaskFinished)},
+    {0, nullptr},
+};
+const MsgMap ThreadMgr::messageMap = {&MsgThread::messageMap, entries};
+
+ThreadMgr::ThreadMgr()
+{
+    InitializeCriticalSection(&pool.lock);
+    for (Thread& worker : pool.workers)
+        worker.context.manager = this;
+}
+
+ThreadMgr::~ThreadMgr()
+{
+    Stop(true, 1000);
+    StopWorkers();
+    for (TaskRecord* task : pool.pending)
+        delete task;
+    for (TaskRecord* task : pool.finished)
+        delete task;
+    DeleteCriticalSection(&pool.lock);
+}
+
+int ThreadMgr::StartedWorkerCount() const
+{
+    int count = 0;
+    for (const Thread& worker : pool.workers)
+        count += worker.IsRunning() ? 1 : 0;
+    return count;
+}
+
+void ThreadMgr::OnAddTask(uint32_t, void* data)
+{
+    pool.pending.push_back(static_cast<TaskRecord*>(data));
+    Dispatch();
+}
+
+void ThreadMgr::OnStopAll(uint32_t, void*)
+{
+    StopWorkers();
+    for (TaskRecord* task : pool.pending)
+        delete task;
+    pool.pending.clear();
+}
+
+void ThreadMgr::OnTaskFinished(uint32_t, void* data)
+{
+    if (data)
+        AddFinished(static_cast<TaskRecord*>(data));
+    Dispatch();
+}
+
+void ThreadMgr::AddFinished(TaskRecord* task)
+{
+    EnterCriticalSection(&pool.lock);
+    pool.finished.push_back(task);
+    LeaveCriticalSection(&pool.lock);
+}
+
+TaskRecord* ThreadMgr::TakeFinished()
+{
+    EnterCriticalSection(&pool.lock);
+    TaskRecord* task = nullptr;
+    if (!pool.finished.empty()) {
+        task = pool.finished.front();
+        pool.finished.pop_front();
+    }
+    LeaveCriticalSection(&pool.lock);
+    return task;
+}
+
+// Hands at most one task over: to the first started idle worker, else to a newly started one.
+// With all five started and busy, the task stays pending until a worker reports.
+void ThreadMgr::Dispatch()
+{
+    if (pool.pending.empty())
+        return;
+    TaskRecord* task = pool.pending.front();
+    bool handed = false;
+    Thread* idle = nullptr;
+    Thread* unstarted = nullptr;
+    for (Thread& worker : pool.workers) {
+        if (worker.IsRunning() && worker.context.busy == 0) {
+            idle = &worker;
+            break;
+        }
+        if (!worker.IsRunning() && !unstarted)
+            unstarted = &worker;
+    }
+    if (idle) {
+        handed = HandOver(*idle, task);
+    } else {
+        if (!unstarted)
+            return;
+        if (unstarted->Start()) {
+            unstarted->context.busy = 1;
+            handed = HandOver(*unstarted, task);
+        }
+    }
+    pool.pending.pop_front();
+    // A task no worker took is not lost: it is reported as a failure.
+    if (!handed)
+        AddFinished(task);
+    SwitchToThread();
+}
+
+bool ThreadMgr::HandOver(Thread& worker, TaskRecord* task)
+{
+    return worker.Post(Thread::kRunTask, static_cast<uint32_t>(task->input->kind), task, 0);
+}
+
+void ThreadMgr::StopWorkers()
+{
+    for (Thread& worker : pool.workers) {
+        if (!worker.IsRunning())
+            continue;
+        worker.AbortTasks();
+        worker.Stop(true, 1000);
+    }
+}
+
+void ThreadMgr::DeliverFinished(double, double)
+{
+    // The lock is never held while a report runs, so that listeners may submit new tasks.
+    while (TaskRecord* task = TakeFinished()) {
+        ReportFinishedTask(*task);
+        delete task;
+    }
+}
+
+ThreadMgr* Manager()
+{
+    return manager;
+}
+
+bool SubmitTask(TaskData* input)
+{
+    TaskRecord* task = new TaskRecord(input);
+    if (!manager) {
+        delete task;
+        return false;
+    }
+    if (!manager->Post(ThreadMgr::kAddTask, static_cast<uint32_t>(input->kind), task, INFINITE)) {
+        manager->AddFinished(task);
+    }
+    return true;
+}
+
+void StartWorkerTasks()
+{
+    CreateGlobalCallbacks();
+    manager = new ThreadMgr;
+    TickCallbacks->Add(DeliverFinishedOf(manager));
+    manager->Start();
+}
+
+void StopWorkerTasks()
+{
+    if (!manager)
+        return;
+    TickCallbacks->Remove(DeliverFinishedOf(manager));
+    manager->Post(ThreadMgr::kStopAll, 0, nullptr, INFINITE);
+    manager->Stop(true, 1000);
+    delete manager;
+    manager = nullptr;
+    DestroyGlobalCallbacks();
+}
+
+}  // namespace WorkerTaskThread

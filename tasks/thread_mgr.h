@@ -1,0 +1,67 @@
+// The worker pool's manager: a message thread that queues submitted tasks, hands each to an idle
+// worker (starting up to five on demand) and collects finished tasks for the main thread, which
+// reports them at its next frame tick.
+#pragma once
+
+#include "msg_thread.h"
+#include "task_data.h"
+#include "worker_thread.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+
+namespace WorkerTaskThread {
+
+class ThreadMgr : public MsgThread {
+public:
+    static constexpr int kWorkerCount = 5;
+    enum : uint32_t { kAddTask = 1, kStopAll = 2, kTaskFinished = 3 };
+
+    ThreadMgr();
+    ~ThreadMgr() override;
+    const MsgMap* GetMessageMap() const override { return &messageMap; }
+
+    // Main thread, once per frame tick: reports every finished task and deletes it.
+    void DeliverFinished(double, double);
+    // Any thread: queues a task for reporting at the next tick. A task without output is
+    // reported as a failure.
+    void AddFinished(TaskRecord* task);
+
+    int StartedWorkerCount() const;
+
+private:
+    void OnAddTask(uint32_t kind, void* data);
+    void OnStopAll(uint32_t, void*);
+    void OnTaskFinished(uint32_t, void* data);
+    void Dispatch();
+    bool HandOver(Thread& worker, TaskRecord* task);
+    void StopWorkers();
+    TaskRecord* TakeFinished();
+
+    struct Pool {
+        Thread workers[kWorkerCount];
+        std::deque<TaskRecord*> pending;  // manager thread only
+        CRITICAL_SECTION lock;            // guards finished
+        std::deque<TaskRecord*> finished;
+    } pool;
+
+    static const MsgMapEntry entries[];
+    static const MsgMap messageMap;
+};
+
+// The process's manager between StartWorkerTasks and StopWorkerTasks; none otherwise.
+ThreadMgr* Manager();
+
+// Main thread: hands a task to the pool and returns once the manager has accepted it. A task the
+// manager cannot accept is reported as a failure at the next tick. False, with the record deleted,
+// only when there is no manager.
+bool SubmitTask(TaskData* input);
+
+// Program start-up: the callback lists, the manager with its thread (workers start on demand).
+void StartWorkerTasks();
+// Program exit: aborts running transfers, drops unreported tasks, stops every thread.
+void StopWorkerTasks();
+
+}  // namespace WorkerTaskThread

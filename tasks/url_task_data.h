@@ -1,0 +1,48 @@
+// The records of the two download tasks: into a file (kind 1) and into text (kind 2).
+#pragma once
+
+#include "task_data.h"
+
+#include <map>
+#include <string>
+
+namespace WorkerTaskThread {
+
+using HeaderMap = std::map<std::string, std::string>;
+
+class Task_URLToFile_InputData : public TaskDataBase<kTaskURLToFile> {
+public:
+    std::string url;         // as the caller gave it; returned in reports
+    std::string reportPath;  // as the caller gave it; returned in reports
+    bool useCache = false;   // false: the cached copy is deleted before the transfer
+    std::string requestUrl;  // UTF-8
+    std::string filePath;
+    std::string postData;  // UTF-8; a non-empty body makes the request a POST
+    HeaderMap headers;
+    std::string tag;
+};
+
+class Task_URLToFile_OutputData : public TaskDataBase<kTaskURLToFile> {
+public:
+    bool ok = false;
+    std::wstring finalUrl;  // set only when the transfer succeeded
+};
+
+class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {
+public:
+    std::string url;
+    bool useCache = false;
+    std::string requestUrl;  // UTF-8
+    std::string postData;    // UTF-8
+    HeaderMap headers;
+    std::string tag;
+};
+
+class Task_URLToString_OutputData : public TaskDataBase<kTaskURLToString> {
+public:
+    bool ok = false;
+    std::string content;    // the bytes received, set only on success
+    std::wstring finalUrl;  // set only on success
+};
+
+}  // namespace WorkerTaskThread

@@ -1,0 +1,191 @@
+#include "url_tasks.h"
+
+#include "global_callbacks.h"
+#include "text_conversion.h"
+#include "thread_mgr.h"
+#include "worker_thread.h"
+
+#include <urlmon.h>
+#include <windows.h>
+#include <wininet.h>
+
+namespace WorkerTaskThread {
+
+namespace {
+
+// Creates every folder of path that ends at a backslash, so a file path gets the folders that
+// contain it. Paths longer than MAX_PATH are left alone.
+void CreateContainingFolders(const std::string& path)
+{
+    if (path.size() > MAX_PATH)
+        return;
+    for (size_t slash = path.find('\\'); slash != std::string::npos;
+         slash = path.find('\\', slash + 1)) {
+        if (slash > 0)
+            CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    }
+}
+
+// The text address of the transfer: requestUrl is UTF-8, so it goes to the wide functions.
+std::wstring RequestAddress(const std::string& requestUrl)
+{
+    return Utf8ToWide(requestUrl);
+}
+
+// Fetches address through an asynchronous binding of the URL moniker services and returns once
+// the transfer has stopped; meanwhile the callbacker gets every notification and the data.
+// URLOpenStream and URLDownloadToFile are not used: some implementations return from the former
+// at the first data, before the transfer ends, or leave the request's verb, body and redirect
+// notifications out of the latter.
+HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& callbacker)
+{
+    IMoniker* moniker = nullptr;
+    HRESULT status = CreateURLMoniker(nullptr, address.c_str(), &moniker);
+    if (FAILED(status))
+        return status;
+    IBindCtx* context = nullptr;
+    status = CreateAsyncBindCtx(0, &callbacker, nullptr, &context);
+    if (SUCCEEDED(status)) {
+        IStream* stream = nullptr;
+        status = moniker->BindToStorage(context, nullptr, IID_IStream,
+                                        reinterpret_cast<void**>(&stream));
+        // The notifications come as window messages of this thread.
+        MSG message;
+        while (SUCCEEDED(status) && !callbacker.Stopped()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+        }
+        // Notifications still queued for this binding are delivered now, not during the next one.
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (stream)
+            stream->Release();
+        context->Release();
+    }
+    moniker->Release();
+    return status;
+}
+
+void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
+{
+    const auto& input = static_cast<const Task_URLToFile_InputData&>(*task.input);
+    auto* output = new Task_URLToFile_OutputData;
+    task.output = output;
+
+    CreateContainingFolders(input.filePath);
+    std::string temp = input.filePath + ".downloading";
+    DeleteFileA(input.filePath.c_str());
+    DeleteFileA(temp.c_str());
+    std::wstring address = RequestAddress(input.requestUrl);
+    callbacker.PrepareRequest(address, input.postData, input.headers);
+    if (!input.useCache)
+        DeleteUrlCacheEntryW(address.c_str());
+
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HRESULT status = E_FAIL;
+    if (file != INVALID_HANDLE_VALUE) {
+        callbacker.SetTargetFile(file);
+        status = DownloadAndWait(address, callbacker);
+        callbacker.SetTargetFile(INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    output->ok = SUCCEEDED(status) && callbacker.Succeeded();
+    if (output->ok) {
+        output->finalUrl = callbacker.FinalUrl();
+        output->ok = MoveFileA(temp.c_str(), input.filePath.c_str()) != 0;
+    }
+    // A failed transfer leaves nothing behind for the caller to mistake for the file.
+    if (!output->ok)
+        DeleteFileA(temp.c_str());
+}
+
+void RunStringTask(URLDownloadStringCallbacker& callbacker, TaskRecord& task)
+{
+    const auto& input = static_cast<const Task_URLToString_InputData&>(*task.input);
+    auto* output = new Task_URLToString_OutputData;
+    task.output = output;
+
+    callbacker.received.clear();
+    std::wstring address = RequestAddress(input.requestUrl);
+    callbacker.PrepareRequest(address, input.postData, input.headers);
+    DeleteUrlCacheEntryW(address.c_str());
+
+    HRESULT status = DownloadAndWait(address, callbacker);
+    output->ok = SUCCEEDED(status) && callbacker.Succeeded();
+    if (output->ok) {
+        output->content.swap(callbacker.received);
+        output->finalUrl = callbacker.FinalUrl();
+    }
+    callbacker.received.clear();
+}
+
+void ReportFileTask(const TaskRecord& task)
+{
+    const auto& input = static_cast<const Task_URLToFile_InputData&>(*task.input);
+    const auto* output = static_cast<const Task_URLToFile_OutputData*>(task.output);
+    bool ok = output && output->ok;
+    std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
+    URLToFileFinished->Invoke(input.url, input.reportPath, ok, finalUrl, input.tag);
+    URLToFileFinishedBrief->Invoke(input.reportPath, finalUrl, input.tag);
+}
+
+void ReportStringTask(const TaskRecord& task)
+{
+    const auto& input = static_cast<const Task_URLToString_InputData&>(*task.input);
+    const auto* output = static_cast<const Task_URLToString_OutputData*>(task.output);
+    bool ok = output && output->ok;
+    std::string content = output ? Utf8ToAnsi(output->content) : std::string();
+    std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
+    URLToStringFinished->Invoke(input.url, ok, content, finalUrl, input.tag);
+}
+
+}  // namespace
+
+bool URLToFile(const std::string& url, const std::string& filePath, const std::string& tag,
+               const std::string& postData, const HeaderMap& headers, bool useCache)
+{
+    auto* input = new Task_URLToFile_InputData;
+    input->url = url;
+    input->reportPath = filePath;
+    input->useCache = useCache;
+    input->requestUrl = AnsiToUtf8(url);
+    input->filePath = filePath;
+    input->postData = AnsiToUtf8(postData);
+    input->headers = headers;
+    input->tag = tag;
+    return SubmitTask(input);
+}
+
+bool URLToString(const std::string& url, const std::string& tag, const std::string& postData,
+                 const HeaderMap& headers)
+{
+    auto* input = new Task_URLToString_InputData;
+    input->url = url;
+    input->requestUrl = AnsiToUtf8(url);
+    input->postData = AnsiToUtf8(postData);
+    input->headers = headers;
+    input->tag = tag;
+    return SubmitTask(input);
+}
+
+bool RunTask(WorkerContext& context, TaskRecord& task)
+{
+    switch (task.input->kind) {
+    case kTaskURLToFile: RunFileTask(context.fileCallbacker, task); return true;
+    case kTaskURLToString: RunStringTask(context.stringCallbacker, task); return true;
+    default: return false;
+    }
+}
+
+void ReportFinishedTask(const TaskRecord& task)
+{
+    switch (task.input->kind) {
+    case kTaskURLToFile: ReportFileTask(task); break;
+    case kTaskURLToString: ReportStringTask(task); break;
+    default: break;
+    }
+}
+
+}  // namespace WorkerTaskThread

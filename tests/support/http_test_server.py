@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""HTTP server for the tests: serves a folder, plus routes under /_test/ for special answers.
+
+Usage: http_test_server.py ROOT PORT_FILE
+Listens on 127.0.0.1 on a free port and writes that port number to PORT_FILE once it accepts
+connections. Files under ROOT are served at /; the test routes are:
+
+  /_test/redirect?to=PATH   302 to PATH
+  /_test/echo               the method, a line feed, then the request body exactly
+  /_test/headers            the request headers, one "Name: value" line each
+  /_test/status/CODE        an error answer with that status code
+  /_test/large              UTF-8 Chinese text of 4000 lines "第N行：安装配置文本" (N from 0)
+  /_test/slow?ms=N          waits N milliseconds, then answers "slow"
+  /_test/trickle?ms=N       sends one byte every 100 ms for N milliseconds
+"""
+import http.server
+import os
+import sys
+import time
+import urllib.parse
+
+
+def large_text():
+    return "".join("第%d行：安装配置文本\n" % i for i in range(4000)).encode("utf-8")
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def answer(self, body, status=200, content_type="text/plain; charset=utf-8"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def request_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def test_route(self):
+        url = urllib.parse.urlsplit(self.path)
+        if not url.path.startswith("/_test/"):
+            return False
+        query = dict(urllib.parse.parse_qsl(url.query))
+        route = url.path[len("/_test/"):]
+        body = self.request_body()
+        if route == "redirect":
+            self.send_response(302)
+            self.send_header("Location", query.get("to", "/"))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif route == "echo":
+            self.answer(self.command.encode() + b"\n" + body)
+        elif route == "headers":
+            self.answer("".join("%s: %s\n" % item for item in self.headers.items()).encode())
+        elif route.startswith("status/"):
+            self.answer(b"error page", status=int(route[len("status/"):]))
+        elif route == "large":
+            self.answer(large_text())
+        elif route == "slow":
+            time.sleep(int(query.get("ms", "1000")) / 1000.0)
+            self.answer(b"slow")
+        elif route == "trickle":
+            count = max(1, int(query.get("ms", "1000")) // 100)
+            self.send_response(200)
+            self.send_header("Content-Length", str(count))
+            self.end_headers()
+            try:
+                for _ in range(count):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass  # the client gave up
+        else:
+            self.answer(b"unknown test route", status=404)
+        return True
+
+    def do_GET(self):
+        if not self.test_route():
+            super().do_GET()
+
+    def do_POST(self):
+        if not self.test_route():
+            self.answer(b"POST only to test routes", status=405)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: http_test_server.py ROOT PORT_FILE")
+    root, port_file = sys.argv[1], sys.argv[2]
+    handler = lambda *args, **kwargs: Handler(*args, directory=root, **kwargs)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    with open(port_file + ".tmp", "w") as f:
+        f.write(str(server.server_address[1]))
+    os.replace(port_file + ".tmp", port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,408 @@
+// The worker pool and the download tasks against the project's test HTTP server, which
+// with_http_server.sh starts for this program (TEST_HTTP_PORT, TEST_HTTP_ROOT).
+#include "global_callbacks.h"
+#include "thread_mgr.h"
+#include "url_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WorkerTaskThread;
+
+std::string BaseUrl()
+{
+    const char* port = std::getenv("TEST_HTTP_PORT");
+    return std::string("http://127.0.0.1:") + (port ? port : "1");
+}
+
+// The served folder as Windows sees it, through the Z: drive.
+std::string ServedPath(const std::string& relative)
+{
+    const char* root = std::getenv("TEST_HTTP_ROOT");
+    std::string path = std::string("Z:") + (root ? root : "/nonexistent") + "/" + relative;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A fresh scratch folder with a trailing backslash.
+std::string ScratchFolder(const std::string& name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "url_tasks_test\\" + name + "\\";
+    std::string command = "cmd /c rmdir /s /q \"" + folder + "\" 2>nul";
+    system(command.c_str());
+    return folder;
+}
+
+struct Report {
+    std::string url, path, content, finalUrl, tag;
+    bool ok = false;
+    bool file = false;
+    DWORD thread = 0;
+};
+
+// Listens to the report lists the way the install sequence does.
+struct Listener {
+    std::vector<Report> reports;
+    std::vector<std::string> briefs;
+
+    void OnFile(const std::string& url, const std::string& path, bool ok,
+                const std::string& finalUrl, const std::string& tag)
+    {
+        reports.push_back({url, path, "", finalUrl, tag, ok, true, GetCurrentThreadId()});
+    }
+    void OnFileBrief(const std::string& path, const std::string& finalUrl, const std::string& tag)
+    {
+        briefs.push_back(path + "|" + finalUrl + "|" + tag);
+    }
+    void OnString(const std::string& url, bool ok, const std::string& content,
+                  const std::string& finalUrl, const std::string& tag)
+    {
+        reports.push_back({url, "", content, finalUrl, tag, ok, false, GetCurrentThreadId()});
+    }
+    void Listen()
+    {
+        URLToFileFinished->Add(
+            URLToFileFinishedList::DelegateType::FromMethod<Listener, &Listener::OnFile>(this));
+        URLToFileFinishedBrief->Add(
+            URLToFileFinishedBriefList::DelegateType::FromMethod<Listener, &Listener::OnFileBrief>(
+                this));
+        URLToStringFinished->Add(
+            URLToStringFinishedList::DelegateType::FromMethod<Listener, &Listener::OnString>(this));
+    }
+    const Report* Find(const std::string& tag) const
+    {
+        for (const Report& report : reports) {
+            if (report.tag == tag)
+                return &report;
+        }
+        return nullptr;
+    }
+};
+
+// Runs frame ticks, as the main window's timer does, until done() or the time is up.
+bool TickUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(10);
+        TickCallbacks->Invoke(0.0, 0.0);
+    }
+    return true;
+}
+
+class UrlTasks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartWorkerTasks();
+        listener.Listen();
+    }
+    void TearDown() override
+    {
+        StopWorkerTasks();
+        EXPECT_EQ(TaskData::LiveCount(), 0);
+    }
+    bool WaitForReports(size_t count, DWORD timeoutMs = 10000)
+    {
+        return TickUntil([&] { return listener.reports.size() >= count; }, timeoutMs);
+    }
+
+    Listener listener;
+};
+
+// New handles take the lowest free slot, so leaked handles push this value up. (Wine does not
+// count a process's handles.)
+uintptr_t NextHandleValue()
+{
+    HANDLE probe = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(probe);
+    return reinterpret_cast<uintptr_t>(probe);
+}
+
+// The large test text as the installer reads it: in the ANSI code page (GBK).
+std::string LargeTextInGbk()
+{
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "第" + std::to_string(i) + "行：安装配置文本\n";
+    return text;
+}
+
+TEST_F(UrlTasks, TextIsReportedWholeAndConvertedOnTheMainThreadAtALaterTick)
+{
+    std::string url = BaseUrl() + "/_test/large";
+    ASSERT_TRUE(URLToString(url, "config"));
+    Sleep(1000);
+    EXPECT_TRUE(listener.reports.empty()) << "reported without a tick";
+    ASSERT_TRUE(WaitForReports(1));
+    const Report& report = listener.reports[0];
+    EXPECT_TRUE(report.ok);
+    std::string expected = LargeTextInGbk();
+    ASSERT_GT(expected.size(), 32768u);
+    EXPECT_EQ(report.content.size(), expected.size());
+    EXPECT_TRUE(report.content == expected);
+    EXPECT_EQ(report.url, url);
+    EXPECT_EQ(report.finalUrl, url);
+    EXPECT_EQ(report.thread, GetCurrentThreadId());
+}
+
+TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAddress)
+{
+    std::string bytes;
+    for (unsigned i = 0; i < 300000; ++i)
+        bytes += static_cast<char>((i * 7919u) >> 3);
+    CreateDirectoryA(ServedPath("files").c_str(), nullptr);
+    WriteFile(ServedPath("files/data.bin"), bytes);
+
+    std::string folder = ScratchFolder("file_task");
+    std::string path = folder + "a\\b\\c.bin";
+    std::string url = BaseUrl() + "/files/data.bin";
+    ASSERT_TRUE(URLToFile(url, path, "archive"));
+    ASSERT_TRUE(WaitForReports(1));
+    const Report& report = listener.reports[0];
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.url, url);
+    EXPECT_EQ(report.path, path);
+    EXPECT_EQ(report.finalUrl, url);
+    EXPECT_TRUE(ReadFile(path) == bytes);
+    EXPECT_FALSE(Exists(path + ".downloading"));
+    EXPECT_EQ(listener.briefs, std::vector<std::string>{path + "|" + url + "|archive"});
+
+    // A second download over the first, with an interrupted one's leftover beside it.
+    WriteFile(path + ".downloading", "partial");
+    WriteFile(ServedPath("files/data.bin"), "new content");
+    ASSERT_TRUE(URLToFile(url, path, "again"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_TRUE(listener.reports[1].ok);
+    EXPECT_EQ(ReadFile(path), "new content");
+    EXPECT_FALSE(Exists(path + ".downloading"));
+}
+
+TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
+{
+    struct Case {
+        const char* tag;
+        std::string url;
+    } cases[] = {
+        {"missing", BaseUrl() + "/files/none.bin"},
+        {"status404", BaseUrl() + "/_test/status/404"},
+        {"status500", BaseUrl() + "/_test/status/500"},
+        {"refused", "http://127.0.0.1:1/x.bin"},
+    };
+    std::string folder = ScratchFolder("failures");
+    for (const Case& c : cases) {
+        std::string path = folder + c.tag + "\\x.bin";
+        CreateDirectoryA((folder).c_str(), nullptr);
+        CreateDirectoryA((folder + c.tag).c_str(), nullptr);
+        WriteFile(path, "old file");
+        ASSERT_TRUE(URLToFile(c.url, path, c.tag));
+        ASSERT_TRUE(URLToString(c.url, std::string(c.tag) + "-text"));
+    }
+    ASSERT_TRUE(WaitForReports(2 * std::size(cases), 20000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Report* file = listener.Find(c.tag);
+        const Report* text = listener.Find(std::string(c.tag) + "-text");
+        ASSERT_TRUE(file && text);
+        EXPECT_FALSE(file->ok);
+        EXPECT_EQ(file->finalUrl, "");
+        EXPECT_FALSE(Exists(file->path));
+        EXPECT_FALSE(Exists(file->path + ".downloading"));
+        EXPECT_FALSE(text->ok);
+        EXPECT_EQ(text->content, "");
+    }
+}
+
+TEST_F(UrlTasks, RedirectsUpdateTheFinalAddress)
+{
+    CreateDirectoryA(ServedPath("moved").c_str(), nullptr);
+    WriteFile(ServedPath("moved/config.ini"), "[CONFIG]\r\n");
+    std::string target = BaseUrl() + "/moved/config.ini";
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/redirect?to=/moved/config.ini", "text"));
+    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/redirect?to=/moved/config.ini",
+                          ScratchFolder("redirect") + "config.ini", "file"));
+    ASSERT_TRUE(WaitForReports(2));
+    for (const char* tag : {"text", "file"}) {
+        const Report* report = listener.Find(tag);
+        ASSERT_TRUE(report);
+        EXPECT_TRUE(report->ok) << tag;
+        EXPECT_EQ(report->finalUrl, target) << tag;
+    }
+    EXPECT_EQ(listener.Find("text")->content, "[CONFIG]\r\n");
+}
+
+TEST_F(UrlTasks, ABodyMakesAPostOfItsUtf8BytesAndNoBodyAGet)
+{
+    HeaderMap form{{"Content-Type", "application/x-www-form-urlencoded"}};
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "post", "name=值&x=1", form));
+    ASSERT_TRUE(WaitForReports(1));
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "get"));
+    ASSERT_TRUE(WaitForReports(2));
+    // The echo comes back as UTF-8 and is reported in GBK, like the body was given.
+    EXPECT_EQ(listener.Find("post")->content, "POST\nname=值&x=1");
+    EXPECT_EQ(listener.Find("get")->content, "GET\n");
+
+    std::string path = ScratchFolder("post") + "echo.txt";
+    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/echo", path, "file-post", "名=1", form));
+    ASSERT_TRUE(WaitForReports(3));
+    EXPECT_EQ(ReadFile(path), "POST\n\xE5\x90\x8D=1");  // the file holds the UTF-8 bytes
+}
+
+TEST_F(UrlTasks, ExtraHeadersAreSentInNameOrderAndEmptyOnesAreLeftOut)
+{
+    HeaderMap headers{{"X-B", "2"}, {"X-A", "1"}, {"X-Empty", ""}, {"", "lost"}};
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/headers", "headers", "", headers));
+    ASSERT_TRUE(WaitForReports(1));
+    const std::string& echo = listener.reports[0].content;
+    size_t a = echo.find("X-A: 1\n"), b = echo.find("X-B: 2\n");
+    EXPECT_NE(a, std::string::npos) << echo;
+    EXPECT_NE(b, std::string::npos) << echo;
+    EXPECT_LT(a, b);
+    EXPECT_EQ(echo.find("X-Empty"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("lost"), std::string::npos) << echo;
+}
+
+TEST_F(UrlTasks, TwoTextTasksOnOneWorkerReportEachItsOwnContent)
+{
+    WriteFile(ServedPath("first.txt"), std::string(5000, 'a'));
+    WriteFile(ServedPath("second.txt"), "b");
+    ASSERT_TRUE(URLToString(BaseUrl() + "/first.txt", "first"));
+    ASSERT_TRUE(WaitForReports(1));
+    ASSERT_TRUE(URLToString(BaseUrl() + "/second.txt", "second"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(Manager()->StartedWorkerCount(), 1);
+    EXPECT_EQ(listener.Find("first")->content, std::string(5000, 'a'));
+    EXPECT_EQ(listener.Find("second")->content, "b");
+    EXPECT_EQ(listener.Find("second")->finalUrl, BaseUrl() + "/second.txt");
+}
+
+TEST_F(UrlTasks, SixTasksAtOnceStartFiveWorkersAndTheSixthWaitsForTheFirstToFinish)
+{
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(URLToString(BaseUrl() + "/_test/slow?ms=1500&n=" + std::to_string(i),
+                                std::to_string(i)));
+    }
+    EXPECT_EQ(Manager()->StartedWorkerCount(), 5);
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(WaitForReports(6, 20000));
+    DWORD elapsed = GetTickCount() - start;
+    TickUntil([] { return false; }, 200);
+    EXPECT_EQ(listener.reports.size(), 6u) << "a task was reported twice";
+    EXPECT_EQ(Manager()->StartedWorkerCount(), 5);
+    EXPECT_EQ(listener.reports.back().tag, "6");
+    EXPECT_GE(elapsed, 2500u) << "the sixth ran beside the first five";
+    for (const Report& report : listener.reports) {
+        EXPECT_TRUE(report.ok) << report.tag;
+        EXPECT_EQ(report.content, "slow");
+        EXPECT_EQ(report.thread, GetCurrentThreadId());
+    }
+}
+
+TEST_F(UrlTasks, TasksOfUnknownKindAreDroppedWithoutAReport)
+{
+    ASSERT_TRUE(SubmitTask(new TaskDataBase<7>));
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "after"));
+    ASSERT_TRUE(WaitForReports(1));
+    EXPECT_EQ(listener.reports.size(), 1u);
+    EXPECT_EQ(TaskData::LiveCount(), 0);
+}
+
+TEST_F(UrlTasks, ASubmissionTheManagerCannotTakeIsReportedAsAFailure)
+{
+    ASSERT_TRUE(Manager()->Stop(false, INFINITE));
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "text"));
+    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/echo", ScratchFolder("no_manager") + "x", "file"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_FALSE(listener.Find("text")->ok);
+    EXPECT_FALSE(listener.Find("file")->ok);
+}
+
+TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
+{
+    WriteFile(ServedPath("small.txt"), "small");
+    std::string folder = ScratchFolder("many");
+    auto submitBatch = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            std::string tag = std::to_string(listener.reports.size()) + "/" + std::to_string(i);
+            switch (i % 3) {
+            case 0: URLToString(BaseUrl() + "/small.txt", tag); break;
+            case 1: URLToFile(BaseUrl() + "/small.txt", folder + std::to_string(i % 7), tag); break;
+            default: URLToString(BaseUrl() + "/_test/status/404", tag); break;
+            }
+        }
+    };
+    submitBatch(30);  // every worker and the services' own handles exist after this
+    ASSERT_TRUE(WaitForReports(30, 30000));
+    EXPECT_EQ(TaskData::LiveCount(), 0);
+    uintptr_t before = NextHandleValue();
+
+    submitBatch(200);
+    ASSERT_TRUE(WaitForReports(230, 60000));
+    EXPECT_EQ(TaskData::LiveCount(), 0);
+    uintptr_t after = NextHandleValue();
+    EXPECT_LE(after, before + 16 * 4) << "handles before " << before << ", after " << after;
+    int failures = 0;
+    for (const Report& report : listener.reports)
+        failures += report.ok ? 0 : 1;
+    EXPECT_EQ(failures, 10 + 66);  // the 404s only
+}
+
+TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
+{
+    StartWorkerTasks();
+    Listener listener;
+    listener.Listen();
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(URLToString(BaseUrl() + "/_test/trickle?ms=20000", std::to_string(i)));
+    }
+    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/trickle?ms=20000", ScratchFolder("exit") + "f", "f"));
+    Sleep(700);  // the five transfers are under way
+    DWORD start = GetTickCount();
+    StopWorkerTasks();
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_TRUE(listener.reports.empty());
+    EXPECT_EQ(TaskData::LiveCount(), 0);
+    EXPECT_LT(elapsed, 2000u) << "transfers were not aborted but ended by force";
+
+    // The process stays able to download.
+    StartWorkerTasks();
+    listener.Listen();
+    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "later"));
+    EXPECT_TRUE(TickUntil([&] { return !listener.reports.empty(); }));
+    StopWorkerTasks();
+}
+
+}  // namespace
