@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
+constexpr uint32_t kUncompressed = 0;  // BI_RGB
+constexpr uint32_t kBitfields = 3;     // BI_BITFIELDS: the 16-bit form says its masks
 
 uint32_t ReadU16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t ReadU32(const uint8_t* p) { return ReadU16(p) | (ReadU16(p + 2) << 16); }
@@ -32,6 +34,10 @@ Result ReadLayout(const uint8_t* image, size_t size, BmpLayout& layout)
     int32_t width = int32_t(ReadU32(image + 18)), height = int32_t(ReadU32(image + 22));
     layout.bitCount = ReadU16(image + 28);
     if (layout.bitCount != 8 && layout.bitCount != 16 && layout.bitCount != 24)
+        return kBadForm;
+    // Run-length pixels read as raw rows would be noise.
+    uint32_t compression = ReadU32(image + 30);
+    if (compression != kUncompressed && !(compression == kBitfields && layout.bitCount == 16))
         return kBadForm;
     if (width <= 0 || height == 0 || height == INT32_MIN)
         return kNotBmp;

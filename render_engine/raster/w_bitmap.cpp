@@ -144,6 +144,14 @@ Result WBitmap::Draw(const WObject& source, int mode)
     return routine(*data_, *source.Data());
 }
 
+void WBitmap::SetOrigin(int32_t x, int32_t y)
+{
+    if (data_) {
+        data_->x = x;
+        data_->y = y;
+    }
+}
+
 Pixel* WBitmap::RowPixels(int32_t y) const
 {
     return reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(data_->pixels) +

@@ -30,6 +30,9 @@ public:
     // Blits source now, its hotspot on this object's origin (the record's x, y).
     virtual Result Draw(const WObject& source, int mode);
 
+    // Where a drawn source's hotspot lands on this object.
+    void SetOrigin(int32_t x, int32_t y);
+
     Pixel* RowPixels(int32_t y) const;
     uint8_t* RowAlpha(int32_t y) const;
     void FillAlpha(uint8_t value);

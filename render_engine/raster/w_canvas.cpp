@@ -16,11 +16,6 @@ Result WCanvasBlock::AttachRegion(Pixel* corner, int32_t pitch)
     return result;
 }
 
-void WCanvasBlock::ResetOrigin()
-{
-    if (data_)
-        data_->x = data_->y = 0;
-}
 
 WCanvas::WCanvas(int32_t width, int32_t height)
     : viewWidth_(std::max(width, 0)), viewHeight_(std::max(height, 0))
@@ -72,10 +67,7 @@ void WCanvas::operator delete(void* cell) noexcept
 
 void WCanvas::SetDrawPosition(int32_t x, int32_t y)
 {
-    if (data_) {
-        data_->x = x;
-        data_->y = y;
-    }
+    SetOrigin(x, y);
 }
 
 bool WCanvas::Queue(Block& block, BlitRoutine routine, BitmapData* record)
@@ -143,7 +135,7 @@ void WCanvas::FillAll(Pixel colour)
 
 void WCanvas::RenderBlock(Block& block)
 {
-    block.view.ResetOrigin();
+    block.view.SetOrigin(0, 0);
     const BitmapData& destination = *block.view.Data();
     // The newest request runs first, so the earliest one of the frame is painted last, on top.
     for (DrawNode* node = block.head; node; node = node->next)

@@ -19,8 +19,6 @@ class WCanvasBlock : public WBitmap {
 public:
     // Views the 64x32 pixels at corner of a surface whose rows are pitch bytes apart.
     Result AttachRegion(Pixel* corner, int32_t pitch);
-    // Sources are placed relative to the block's own top-left corner.
-    void ResetOrigin();
 };
 
 class WCanvas : public WBitmap {
