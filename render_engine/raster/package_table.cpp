@@ -42,8 +42,9 @@ long FileSize(FILE* file)
     return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-// Reads header and index; null when the file is not a package or its index lies outside it.
-PackageIndexEntry* ReadIndex(FILE* file, uint32_t& count)
+}  // namespace
+
+PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
 {
     long size = FileSize(file);
     uint8_t header[kPackageHeaderSize];
@@ -72,8 +73,6 @@ PackageIndexEntry* ReadIndex(FILE* file, uint32_t& count)
     return index;
 }
 
-}  // namespace
-
 Result OpenPackage(const char* path)
 {
     size_t length = path ? std::strlen(path) : 0;
@@ -89,7 +88,7 @@ Result OpenPackage(const char* path)
     if (!file)
         return kPackageOpen;
     uint32_t count = 0;
-    PackageIndexEntry* index = ReadIndex(file, count);
+    PackageIndexEntry* index = ReadPackageIndex(file, count);
     if (!index) {
         std::fclose(file);
         return kPackageHead;
