@@ -12,6 +12,7 @@ namespace {
 // are taken apart into lanes of their own, so products of a field and a 0-32 weight never carry
 // into a neighbour.
 typedef uint16_t Lanes __attribute__((vector_size(8)));
+typedef uint8_t AlphaBytes __attribute__((vector_size(4)));
 constexpr int kGroup = 4;
 
 Lanes Mask(Lanes condition) { return condition; }
@@ -121,10 +122,9 @@ Lanes LoadPixels(const Pixel* p, int count)
 
 Lanes LoadAlpha(const uint8_t* a, int count)
 {
-    Lanes v = {0, 0, 0, 0};
-    for (int i = 0; i < count; ++i)
-        v[i] = a[i];
-    return v;
+    AlphaBytes bytes = {0, 0, 0, 0};
+    std::memcpy(&bytes, a, size_t(count));
+    return __builtin_convertvector(bytes, Lanes);
 }
 
 // The overlap of source and destination, in source coordinates plus the destination offset.
