@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "raster_test_pictures.h"
 
@@ -129,6 +131,33 @@ TEST(Bitmap, AttachUsesTheCallersMemory)
     EXPECT_EQ(memory[16], 9);       // the alpha plane follows pitch x height bytes
     EXPECT_EQ(memory[16 + 4 + 3], 0);  // rows of pitch / 2 alpha bytes, 3 of them used
     EXPECT_EQ(bitmap.Data()->owner, nullptr);
+}
+
+// Objects and records come from pools shared by all threads: no cell may reach two owners.
+TEST(Bitmap, PoolsHandOutEachCellOnceAcrossThreads)
+{
+    constexpr int kThreads = 4, kRounds = 200, kHeld = 50;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &mismatches] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<std::unique_ptr<WBitmap>> held;
+                for (int i = 0; i < kHeld; ++i) {
+                    held.emplace_back(new WBitmap);
+                    held.back()->Create(1, 1);
+                    held.back()->SetUserValue(t * 1000 + i);
+                }
+                std::this_thread::yield();
+                for (int i = 0; i < kHeld; ++i)
+                    mismatches[t] += held[i]->Data()->userValue != t * 1000 + i;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 TEST(PixelToRgb, RepeatsTheLowBits)

@@ -1,6 +1,7 @@
 // Blit modes 4 and 7 over a whole 646x442 frame, against memcpy of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,20 @@ void Paint(Bitmap& bitmap)
     }
 }
 
+// Seconds per memcpy of one frame's pixels, measured now, next to the blit it is compared with.
+double MemcpySeconds(const WBitmap& from, WBitmap& to)
+{
+    size_t bytes = size_t(from.Data()->pitch) * size_t(kHeight);
+    constexpr int kRounds = 500;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::memcpy(to.Data()->pixels, from.Data()->pixels, bytes);
+        benchmark::ClobberMemory();
+    }
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kRounds;
+}
+
 template <class Bitmap>
 void BlitFrame(benchmark::State& state, int mode)
 {
@@ -35,11 +50,16 @@ void BlitFrame(benchmark::State& state, int mode)
     source.SetUserValue(160);
     WBitmap destination;
     destination.Create(kWidth, kHeight);
+    double memcpySeconds = MemcpySeconds(source, destination);
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         destination.Draw(source, mode);
         benchmark::ClobberMemory();
     }
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
+    // How many memcpy copies of the same frame take as long as one blit.
+    state.counters["x_memcpy"] = spent.count() / double(state.iterations()) / memcpySeconds;
 }
 
 void Memcpy(benchmark::State& state)
