@@ -23,4 +23,4 @@ public:
     virtual WCanvas* GetCanvas() = 0;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -11,7 +11,7 @@ namespace {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-constexpr PROPID kFrameDelay = 0x5100;  // PropertyTagFrameDelay: one LONG per frame
+constexpr PROPID kFrameDelay = 0x5100; // PropertyTagFrameDelay: one LONG per frame
 
 // GDI+ is started once, on first use, and left running for the life of the process.
 bool StartGdiplus()
@@ -29,7 +29,7 @@ GpImage* Image(void* image)
     return static_cast<GpImage*>(image);
 }
 
-}  // namespace
+} // namespace
 
 GifImage::~GifImage()
 {
@@ -92,15 +92,15 @@ bool GifImage::DrawFrame(int index, HDC dc)
 {
     if (!image_ || index < 0 || index >= frameCount_)
         return false;
-    if (frameCount_ > 1 && GdipImageSelectActiveFrame(Image(image_), &dimension_, UINT(index)) != Ok)
+    if (frameCount_ > 1 &&
+        GdipImageSelectActiveFrame(Image(image_), &dimension_, UINT(index)) != Ok)
         return false;
     GpGraphics* graphics = nullptr;
     if (GdipCreateFromHDC(dc, &graphics) != Ok)
         return false;
-    GpStatus status =
-        GdipDrawImageRectI(graphics, Image(image_), 0, 0, INT(width_), INT(height_));
+    GpStatus status = GdipDrawImageRectI(graphics, Image(image_), 0, 0, INT(width_), INT(height_));
     GdipDeleteGraphics(graphics);
     return status == Ok;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -28,11 +28,11 @@ public:
     bool DrawFrame(int index, HDC dc);
 
 private:
-    void* image_ = nullptr;  // GpImage
+    void* image_ = nullptr; // GpImage
     IStream* stream_ = nullptr;
     GUID dimension_ = {};
     int frameCount_ = 0;
     unsigned width_ = 0, height_ = 0;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

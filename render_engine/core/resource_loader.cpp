@@ -27,4 +27,4 @@ bool ResourceLoader::Close()
     return true;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -33,4 +33,4 @@ private:
     WFile file_;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -27,4 +27,4 @@ bool ResourcePackage::Close()
     return true;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -12,8 +12,8 @@ namespace RenderEngine {
 namespace {
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr int kPlainMode = 4;  // colour-keyed copy, or per-pixel alpha for alpha pictures
-constexpr int kAlphaMode = 7;  // the same with a global alpha
+constexpr int kPlainMode = 4; // colour-keyed copy, or per-pixel alpha for alpha pictures
+constexpr int kAlphaMode = 7; // the same with a global alpha
 constexpr long kHimetricPerInch = 2540;
 
 // An uncompressed or run-length true-colour TGA without image ID and colour map.
@@ -101,7 +101,7 @@ bool FetchPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>& p
                                      DIB_RGB_COLORS) == height;
 }
 
-}  // namespace
+} // namespace
 
 Texture::~Texture()
 {
@@ -210,7 +210,7 @@ bool Texture::LoadAnimatedGif(const void* bytes, size_t size)
 {
     std::unique_ptr<GifImage> image(new GifImage);
     if (!image->Load(bytes, size) || image->FrameCount() <= 1)
-        return false;  // a single frame is an ordinary picture
+        return false; // a single frame is an ordinary picture
     for (int delay : image->FrameDelays())
         frameDelays_.push_back(delay * 10);
     gif_ = image.release();
@@ -223,8 +223,8 @@ bool Texture::LoadOlePicture(HGLOBAL memory, size_t size)
     if (CreateStreamOnHGlobal(memory, FALSE, &stream) != S_OK)
         return false;
     IPicture* picture = nullptr;
-    HRESULT loaded = OleLoadPicture(stream, LONG(size), FALSE, IID_IPicture,
-                                    reinterpret_cast<void**>(&picture));
+    HRESULT loaded =
+        OleLoadPicture(stream, LONG(size), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
     stream->Release();
     if (loaded != S_OK || !picture)
         return false;
@@ -257,9 +257,9 @@ bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
         Fill(target.Get(), width, height,
              transparent == kNoTransparentColour ? kMagenta : transparent);
         // The source rectangle runs bottom-up in HIMETRIC, which renders the picture top-down.
-        rendered = target.Get() && picture->Render(target.Get(), 0, 0, width, height, 0,
-                                                   himetricHeight, himetricWidth, -himetricHeight,
-                                                   nullptr) == S_OK;
+        rendered =
+            target.Get() && picture->Render(target.Get(), 0, 0, width, height, 0, himetricHeight,
+                                            himetricWidth, -himetricHeight, nullptr) == S_OK;
     }
     bool loaded = rendered && LoadFromBitmap(bitmap, transparent);
     DeleteObject(bitmap);
@@ -403,4 +403,4 @@ void Texture::Draw(DrawTarget* target, int x, int y, const rectangle& rect)
     DrawWithMode(target, x, y, rect, kPlainMode, 0);
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -83,19 +83,18 @@ private:
     bool LoadOlePicture(HGLOBAL memory, size_t size);
     bool ConvertPlainBitmap(HBITMAP bitmap);
     bool ConvertAlphaBitmap(HBITMAP bitmap, COLORREF transparent, HBITMAP mask);
-    void DrawWithMode(DrawTarget* target, int x, int y, const rectangle& rect, int mode,
-                      int alpha);
+    void DrawWithMode(DrawTarget* target, int x, int y, const rectangle& rect, int mode, int alpha);
     WBitmap* Current();
 
     Kind kind_ = kEmpty;
     WBitmap plain_;
     WAlphaBitmap alpha_;
-    GifImage* gif_ = nullptr;  // the decoded animated GIF, owned
+    GifImage* gif_ = nullptr; // the decoded animated GIF, owned
     std::vector<int> frameDelays_;
     int currentFrame_ = -1;
-    HBITMAP frameBitmap_ = nullptr;  // frames are rendered here, created on first use
+    HBITMAP frameBitmap_ = nullptr; // frames are rendered here, created on first use
     float drawMarker_ = -1;
     float drawTime_ = 0;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

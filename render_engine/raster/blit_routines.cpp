@@ -15,20 +15,31 @@ typedef uint16_t Lanes __attribute__((vector_size(8)));
 typedef uint8_t AlphaBytes __attribute__((vector_size(4)));
 constexpr int kGroup = 4;
 
-Lanes Mask(Lanes condition) { return condition; }
 Lanes Select(Lanes mask, Lanes whenSet, Lanes otherwise)
 {
     return (whenSet & mask) | (otherwise & ~mask);
 }
 Lanes Minimum(Lanes value, uint16_t limit)
 {
-    Lanes over = Mask(Lanes(value > limit));
+    Lanes over = Lanes(value > limit);
     return Select(over, Lanes{limit, limit, limit, limit}, value);
 }
-Lanes Red(Lanes p) { return p >> 11; }
-Lanes Green(Lanes p) { return (p >> 5) & 63; }
-Lanes Blue(Lanes p) { return p & 31; }
-Lanes Pack(Lanes r, Lanes g, Lanes b) { return (r << 11) | (g << 5) | b; }
+Lanes Red(Lanes p)
+{
+    return p >> 11;
+}
+Lanes Green(Lanes p)
+{
+    return (p >> 5) & 63;
+}
+Lanes Blue(Lanes p)
+{
+    return p & 31;
+}
+Lanes Pack(Lanes r, Lanes g, Lanes b)
+{
+    return (r << 11) | (g << 5) | b;
+}
 
 // (s * (32 - w) + d * w) / 32 per field: w = 32 keeps the destination, w = 0 gives the source.
 Lanes Weighted(Lanes d, Lanes s, Lanes w)
@@ -38,7 +49,10 @@ Lanes Weighted(Lanes d, Lanes s, Lanes w)
                 (Blue(s) * v + Blue(d) * w) >> 5);
 }
 
-uint16_t UserAlpha(int32_t userValue) { return uint16_t(std::clamp(userValue, 0, 255)); }
+uint16_t UserAlpha(int32_t userValue)
+{
+    return uint16_t(std::clamp(userValue, 0, 255));
+}
 
 // Each operation maps four destination pixels, four source pixels and their four alpha bytes
 // (zero for plain sources) to the four new destination pixels.
@@ -49,7 +63,7 @@ struct Copy {
 struct KeyedCopy {
     static Lanes Apply(Lanes d, Lanes s, Lanes, int32_t)
     {
-        return Select(Mask(Lanes(s == kColourKey)), d, s);
+        return Select(Lanes(s == kColourKey), d, s);
     }
 };
 
@@ -62,7 +76,7 @@ struct Add {
 };
 
 struct Subtract {
-    static Lanes Difference(Lanes d, Lanes s) { return d - Select(Mask(Lanes(s > d)), d, s); }
+    static Lanes Difference(Lanes d, Lanes s) { return d - Select(Lanes(s > d), d, s); }
     static Lanes Apply(Lanes d, Lanes s, Lanes, int32_t)
     {
         return Pack(Difference(Red(d), Red(s)), Difference(Green(d), Green(s)),
@@ -84,8 +98,7 @@ struct KeyedGlobalBlend {
     static Lanes Apply(Lanes d, Lanes s, Lanes, int32_t user)
     {
         uint16_t w = uint16_t((256 - UserAlpha(user)) >> 3);
-        Lanes weight = Select(Mask(Lanes(s == kColourKey)), Lanes{32, 32, 32, 32},
-                              Lanes{w, w, w, w});
+        Lanes weight = Select(Lanes(s == kColourKey), Lanes{32, 32, 32, 32}, Lanes{w, w, w, w});
         return Weighted(d, s, weight);
     }
 };
@@ -99,7 +112,7 @@ struct AlphaBlend {
         Lanes blended = Pack(Minimum(Red(s) + ((Red(d) * v) >> 5), 31),
                              Minimum(Green(s) + ((Green(d) * v) >> 5), 63),
                              Minimum(Blue(s) + ((Blue(d) * v) >> 5), 31));
-        return Select(Mask(Lanes(a == 0)), d, blended);
+        return Select(Lanes(a == 0), d, blended);
     }
 };
 
@@ -109,7 +122,7 @@ struct AlphaGlobalBlend {
     {
         uint16_t w = uint16_t(32 - (UserAlpha(user) >> 3));
         Lanes blended = Weighted(d, s, Lanes{w, w, w, w});
-        return Select(Mask(Lanes(a == kOpaque)), blended, d);
+        return Select(Lanes(a == kOpaque), blended, d);
     }
 };
 
@@ -142,8 +155,8 @@ bool ClipToDestination(const BitmapData& d, const BitmapData& s, Clip& clip)
     int64_t bottom = std::min<int64_t>(s.height, d.height - offsetY);
     if (right <= left || bottom <= top)
         return false;
-    clip = {int32_t(left), int32_t(top), int32_t(left + offsetX), int32_t(top + offsetY),
-            int32_t(right - left), int32_t(bottom - top)};
+    clip = {int32_t(left),          int32_t(top),          int32_t(left + offsetX),
+            int32_t(top + offsetY), int32_t(right - left), int32_t(bottom - top)};
     return true;
 }
 
@@ -168,15 +181,14 @@ void BlendRow(Pixel* d, const Pixel* s, const uint8_t* a, int32_t count, int32_t
         std::memcpy(d + i, &out, sizeof out);
     }
     int32_t rest = count - i;
-    if (rest > 0) {  // the last one to three pixels: only the lanes that exist are written back
+    if (rest > 0) { // the last one to three pixels: only the lanes that exist are written back
         Lanes alpha = a ? LoadAlpha(a + i, rest) : Lanes{0, 0, 0, 0};
         Lanes out = Op::Apply(LoadPixels(d + i, rest), LoadPixels(s + i, rest), alpha, user);
         std::memcpy(d + i, &out, sizeof(Pixel) * rest);
     }
 }
 
-template <class Op, bool UsesAlpha>
-Result Blit(const BitmapData& d, const BitmapData& s)
+template <class Op, bool UsesAlpha> Result Blit(const BitmapData& d, const BitmapData& s)
 {
     Clip c;
     if (!ClipToDestination(d, s, c))
@@ -226,11 +238,11 @@ const BlitRoutine kPlain[kBlitModes] = {
 
 // Modes 1, 2 and 5 treat an alpha source as plain; its table falls back to the plain one there.
 const BlitRoutine kAlpha[kBlitModes] = {
-    Blit<AlphaBlend, true>,       nullptr, nullptr, Blit<AlphaGlobalBlend, true>,
-    Blit<AlphaBlend, true>,       nullptr, nullptr, Blit<AlphaGlobalBlend, true>,
+    Blit<AlphaBlend, true>, nullptr, nullptr, Blit<AlphaGlobalBlend, true>,
+    Blit<AlphaBlend, true>, nullptr, nullptr, Blit<AlphaGlobalBlend, true>,
 };
 
-}  // namespace
+} // namespace
 
 BlitRoutine PlainBlitter(int mode)
 {
@@ -254,4 +266,4 @@ Result FillRoutine(const BitmapData& destination, const BitmapData& source)
     return kOk;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -17,4 +17,4 @@ BlitRoutine AlphaBlitter(int mode);
 // like a blit so that a fill takes its place among the draws of a block.
 Result FillRoutine(const BitmapData& destination, const BitmapData& source);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

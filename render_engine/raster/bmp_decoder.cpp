@@ -10,19 +10,25 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
-constexpr uint32_t kUncompressed = 0;  // BI_RGB
-constexpr uint32_t kBitfields = 3;     // BI_BITFIELDS: the 16-bit form says its masks
+constexpr uint32_t kUncompressed = 0; // BI_RGB
+constexpr uint32_t kBitfields = 3;    // BI_BITFIELDS: the 16-bit form says its masks
 
-uint32_t ReadU16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t ReadU32(const uint8_t* p) { return ReadU16(p) | (ReadU16(p + 2) << 16); }
+uint32_t ReadU16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+}
+uint32_t ReadU32(const uint8_t* p)
+{
+    return ReadU16(p) | (ReadU16(p + 2) << 16);
+}
 
 struct BmpLayout {
     int32_t width;
-    int32_t height;      // always positive here
-    bool topDown;        // a negative height in the file stores the top row first
+    int32_t height; // always positive here
+    bool topDown;   // a negative height in the file stores the top row first
     uint32_t bitCount;
     uint32_t pixelOffset;
-    uint32_t rowBytes;   // padded to 4 bytes
+    uint32_t rowBytes; // padded to 4 bytes
 };
 
 Result ReadLayout(const uint8_t* image, size_t size, BmpLayout& layout)
@@ -67,7 +73,7 @@ bool ReadPalette(const uint8_t* image, size_t size, Pixel (&palette)[256])
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Result WBitmap::LoadBmp(const uint8_t* image, size_t size)
 {
@@ -98,4 +104,4 @@ Result WBitmap::LoadBmp(const uint8_t* image, size_t size)
     return kOk;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -10,7 +10,10 @@ struct HashState {
     uint32_t r = 0xF4FA8928;
 };
 
-uint32_t RotateLeft1(uint32_t v) { return (v << 1) | (v >> 31); }
+uint32_t RotateLeft1(uint32_t v)
+{
+    return (v << 1) | (v >> 31);
+}
 
 void Mix(HashState& s, uint32_t word)
 {
@@ -41,7 +44,7 @@ uint8_t Normalized(uint8_t c)
     return c == '/' ? uint8_t('\\') : c;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t NameId(const char* name, size_t length)
 {
@@ -61,4 +64,4 @@ uint32_t NameId(const char* name, size_t length)
     return s.q ^ s.p;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -12,6 +12,9 @@ namespace RenderEngine {
 constexpr size_t kMaxNameLength = 255;
 
 uint32_t NameId(const char* name, size_t length);
-inline uint32_t NameId(const std::string& name) { return NameId(name.data(), name.size()); }
+inline uint32_t NameId(const std::string& name)
+{
+    return NameId(name.data(), name.size());
+}
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

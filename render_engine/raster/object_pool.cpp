@@ -53,4 +53,4 @@ void FixedPool::Give(void* cell)
     lock_.Unlock();
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

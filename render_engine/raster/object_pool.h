@@ -27,7 +27,7 @@ public:
     FixedPool(const FixedPool&) = delete;
     FixedPool& operator=(const FixedPool&) = delete;
 
-    void* Take();  // null when memory runs out
+    void* Take(); // null when memory runs out
     void Give(void* cell);
 
 private:
@@ -40,13 +40,12 @@ private:
     size_t cellSize_;
     SpinLock lock_;
     FreeCell* free_ = nullptr;
-    void* blocks_ = nullptr;  // chained through each block's first word; never freed
+    void* blocks_ = nullptr; // chained through each block's first word; never freed
 };
 
 // One pool per cell type: memory<WObject, 1> holds every raster object but canvases,
 // memory<WCanvas, 1> the canvases, memory<BitmapData, 1> the objects' own records.
-template <class T, int Kind>
-class memory {
+template <class T, int Kind> class memory {
 public:
     static FixedPool& Pool()
     {
@@ -57,8 +56,7 @@ public:
 
 // Cells handed out in chunks that the owner reuses wholesale (Reset) and frees only when it is
 // destroyed; used by a canvas for the draw nodes of a frame.
-template <class T, int ChunkSize = 128>
-class ChunkArena {
+template <class T, int ChunkSize = 128> class ChunkArena {
 public:
     ChunkArena() = default;
     ChunkArena(const ChunkArena&) = delete;
@@ -108,4 +106,4 @@ private:
     int used_ = 0;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -13,8 +13,7 @@ PackageSlot g_slots[kPackageSlots];
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // Every slot is searched: closing a package leaves a hole that later packages may follow.
@@ -42,13 +41,14 @@ long FileSize(FILE* file)
     return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-}  // namespace
+} // namespace
 
 PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
 {
     long size = FileSize(file);
     uint8_t header[kPackageHeaderSize];
-    if (size < long(kPackageHeaderSize) || std::fread(header, 1, sizeof header, file) != sizeof header)
+    if (size < long(kPackageHeaderSize) ||
+        std::fread(header, 1, sizeof header, file) != sizeof header)
         return nullptr;
     if (ReadU32(header) != kPackageMagic)
         return nullptr;
@@ -143,4 +143,4 @@ int OpenPackageCount()
     return count;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -14,7 +14,7 @@
 namespace RenderEngine {
 
 constexpr int kPackageSlots = 64;
-constexpr uint32_t kPackageMagic = 0x57444650;  // the bytes "PFDW"
+constexpr uint32_t kPackageMagic = 0x57444650; // the bytes "PFDW"
 constexpr uint32_t kPackageHeaderSize = 12;
 constexpr uint32_t kIndexEntrySize = 16;
 
@@ -26,7 +26,7 @@ struct PackageIndexEntry {
 };
 
 struct PackageSlot {
-    FILE* file;  // null while the slot is free
+    FILE* file; // null while the slot is free
     PackageIndexEntry* index;
     uint32_t id;
     uint32_t count;
@@ -48,4 +48,4 @@ int OpenPackageCount();
 // lies outside the file. The caller frees the index with std::free.
 PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

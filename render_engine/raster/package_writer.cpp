@@ -29,7 +29,7 @@ std::string IdText(uint32_t id)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildPackage(const std::vector<PackageItem>& items, std::string& package, std::string& error)
 {
@@ -74,4 +74,4 @@ bool BuildPackage(const std::vector<PackageItem>& items, std::string& package, s
     return true;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -8,7 +8,7 @@
 namespace RenderEngine {
 
 struct PackageItem {
-    std::string name;   // as the system sees it: code-page bytes, "/" or "\" between folders
+    std::string name; // as the system sees it: code-page bytes, "/" or "\" between folders
     std::string bytes;
 };
 
@@ -16,4 +16,4 @@ struct PackageItem {
 // with the same id, or for a package beyond the format's 32-bit offsets.
 bool BuildPackage(const std::vector<PackageItem>& items, std::string& package, std::string& error);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -14,20 +14,20 @@ constexpr uint32_t ResultTag(const char (&tag)[5])
 
 using Result = uint32_t;
 constexpr Result kOk = 0;
-constexpr Result kNoMemory = ResultTag("bCRT");      // pixel memory could not be allocated
-constexpr Result kNotBmp = ResultTag("bFIL");        // no "BM" signature, or a cut-off BMP image
-constexpr Result kBadForm = ResultTag("bTYP");       // unsupported bit depth or TGA form
-constexpr Result kNoData = ResultTag("bNUL");        // the object to draw has no pixels
-constexpr Result kNoBlitter = ResultTag("bUBT");     // no routine for the requested mode
-constexpr Result kDeviceCopy = ResultTag("gBLT");    // copying to the device context failed
-constexpr Result kNotFound = ResultTag("fOPN");      // neither a file nor an open package entry
-constexpr Result kReadFailed = ResultTag("fRED");    // reading a file or entry failed
-constexpr Result kPackageOpen = ResultTag("fDAT");   // package file missing or no slot free
-constexpr Result kPackageHead = ResultTag("fDAH");   // not "PFDW", or the index is unreadable
+constexpr Result kNoMemory = ResultTag("bCRT");    // pixel memory could not be allocated
+constexpr Result kNotBmp = ResultTag("bFIL");      // no "BM" signature, or a cut-off BMP image
+constexpr Result kBadForm = ResultTag("bTYP");     // unsupported bit depth or TGA form
+constexpr Result kNoData = ResultTag("bNUL");      // the object to draw has no pixels
+constexpr Result kNoBlitter = ResultTag("bUBT");   // no routine for the requested mode
+constexpr Result kDeviceCopy = ResultTag("gBLT");  // copying to the device context failed
+constexpr Result kNotFound = ResultTag("fOPN");    // neither a file nor an open package entry
+constexpr Result kReadFailed = ResultTag("fRED");  // reading a file or entry failed
+constexpr Result kPackageOpen = ResultTag("fDAT"); // package file missing or no slot free
+constexpr Result kPackageHead = ResultTag("fDAH"); // not "PFDW", or the index is unreadable
 
-using Pixel = uint16_t;  // RGB565: red bits 15-11, green 10-5, blue 4-0
-constexpr Pixel kColourKey = 0xF81F;  // magenta: a hole in colour-keyed drawing
-constexpr uint8_t kOpaque = 32;       // alpha bytes run from 0 (invisible) to 32
+using Pixel = uint16_t;              // RGB565: red bits 15-11, green 10-5, blue 4-0
+constexpr Pixel kColourKey = 0xF81F; // magenta: a hole in colour-keyed drawing
+constexpr uint8_t kOpaque = 32;      // alpha bytes run from 0 (invisible) to 32
 
 constexpr Pixel RgbTo565(uint32_t r, uint32_t g, uint32_t b)
 {
@@ -58,4 +58,4 @@ struct BitmapData {
 // A blit routine draws source onto destination; both records follow the placement rule above.
 using BlitRoutine = Result (*)(const BitmapData& destination, const BitmapData& source);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -97,7 +97,7 @@ Pixel Premultiplied(const uint8_t* bgra, const uint8_t* background)
     return RgbTo565(channel[2], channel[1], channel[0]);
 }
 
-}  // namespace
+} // namespace
 
 Result WAlphaBitmap::LoadTga(const uint8_t* image, size_t size)
 {
@@ -144,4 +144,4 @@ Result WAlphaBitmap::LoadTga(const uint8_t* image, size_t size)
     return kOk;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

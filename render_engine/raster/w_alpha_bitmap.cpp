@@ -38,4 +38,4 @@ WBitmap* WAlphaBitmap::SubBitmap(int32_t x, int32_t y, int32_t w, int32_t h) con
     return view;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -21,4 +21,4 @@ public:
     Result LoadTga(const uint8_t* image, size_t size);
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

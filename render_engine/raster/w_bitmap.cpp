@@ -15,7 +15,7 @@ namespace {
 // Beyond this a picture is certainly damaged data, and 32-bit sizes would overflow.
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-}  // namespace
+} // namespace
 
 BlitRoutine WBitmap::GetBlitter(int mode) const
 {
@@ -171,4 +171,4 @@ void WBitmap::FillAlpha(uint8_t value)
         std::memset(RowAlpha(y), value, size_t(data_->width));
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -51,4 +51,4 @@ protected:
     bool MakeView(int32_t x, int32_t y, int32_t w, int32_t h, BitmapData& view) const;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -16,7 +16,6 @@ Result WCanvasBlock::AttachRegion(Pixel* corner, int32_t pitch)
     return result;
 }
 
-
 WCanvas::WCanvas(int32_t width, int32_t height)
     : viewWidth_(std::max(width, 0)), viewHeight_(std::max(height, 0))
 {
@@ -164,4 +163,4 @@ Result WCanvas::PresentBlocks(BlockCopy copy, void* context)
     return result;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -6,7 +6,7 @@
 #include "w_bitmap.h"
 
 #ifdef _WIN32
-struct HDC__;  // the device context handle of <windows.h>
+struct HDC__; // the device context handle of <windows.h>
 #endif
 
 namespace RenderEngine {
@@ -50,8 +50,14 @@ public:
     Result PaintTo(HDC__* dc, int32_t x, int32_t y);
 #endif
 
-    int32_t Columns() const { return columns_; }
-    int32_t Rows() const { return rows_; }
+    int32_t Columns() const
+    {
+        return columns_;
+    }
+    int32_t Rows() const
+    {
+        return rows_;
+    }
 
     // 1: drawing forces the touched blocks to be redrawn even when their request count is steady.
     int DirtyMode = 0;
@@ -62,12 +68,12 @@ public:
 private:
     struct DrawNode {
         BlitRoutine routine;
-        BitmapData* record;  // the source placed inside the block; a fill's colour in userValue
+        BitmapData* record; // the source placed inside the block; a fill's colour in userValue
         DrawNode* next;
     };
     struct Block {
         WCanvasBlock view;
-        DrawNode* head = nullptr;  // newest first
+        DrawNode* head = nullptr; // newest first
         int32_t requests = 0;
         int32_t previousRequests = 0;
     };
@@ -83,4 +89,4 @@ private:
     RecordArena records_;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

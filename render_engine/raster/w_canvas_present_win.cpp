@@ -30,13 +30,12 @@ Bitfields565 DescribePixels(const BitmapData& data, int32_t height)
     return info;
 }
 
-bool CopyPixels(HDC dc, int32_t x, int32_t y, const BitmapData& data, int32_t width,
-                int32_t height)
+bool CopyPixels(HDC dc, int32_t x, int32_t y, const BitmapData& data, int32_t width, int32_t height)
 {
     Bitfields565 info = DescribePixels(data, height);
-    int lines = SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height),
-                                  data.pixels, reinterpret_cast<BITMAPINFO*>(&info),
-                                  DIB_RGB_COLORS);
+    int lines =
+        SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), data.pixels,
+                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     return lines != 0;
 }
 
@@ -52,7 +51,7 @@ bool CopyBlock(void* context, const WCanvasBlock& block, int32_t column, int32_t
                       *block.Data(), kBlockWidth, kBlockHeight);
 }
 
-}  // namespace
+} // namespace
 
 Result WCanvas::Present(HDC__* dc, int32_t x, int32_t y)
 {
@@ -75,4 +74,4 @@ Result WCanvas::PaintTo(HDC__* dc, int32_t x, int32_t y)
     return CopyPixels(dc, x, y, *data_, width, height) ? kOk : kDeviceCopy;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

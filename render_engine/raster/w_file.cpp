@@ -10,9 +10,9 @@ namespace RenderEngine {
 
 namespace {
 
-constexpr int kVolumes = 10;  // ".wcg", then ".wc1" to ".wc9"
+constexpr int kVolumes = 10; // ".wcg", then ".wc1" to ".wc9"
 
-}  // namespace
+} // namespace
 
 void WFile::Close()
 {
@@ -57,7 +57,7 @@ Result WFile::LoadEntry(const char* name)
 {
     const char* slash = std::strchr(name, '/');
     if (!slash)
-        return kNotFound;  // the id of no name: nothing to look up
+        return kNotFound; // the id of no name: nothing to look up
     size_t packageLength = size_t(slash - name);
     size_t entryLength = std::strlen(slash + 1);
     if (entryLength > kMaxNameLength || packageLength + 4 > kMaxNameLength)
@@ -72,7 +72,7 @@ Result WFile::LoadEntry(const char* name)
             package[packageLength + 3] = char('0' + volume);
         const PackageSlot* slot = FindPackage(NameId(package, packageLength + 4));
         if (!slot)
-            return kNotFound;  // volumes are opened in order, so no later one is open either
+            return kNotFound; // volumes are opened in order, so no later one is open either
         const PackageIndexEntry* entry = FindEntry(*slot, entryId);
         if (!entry)
             continue;
@@ -96,4 +96,4 @@ Result WFile::Load(const char* name)
     return LoadEntry(name);
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -35,8 +35,8 @@ private:
 
     uint8_t* data_ = nullptr;
     uint32_t offset_ = 0;
-    FILE* file_ = nullptr;  // only while a plain file is being read
+    FILE* file_ = nullptr; // only while a plain file is being read
     uint32_t size_ = 0;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -39,4 +39,4 @@ void FreeRecord(BitmapData* record)
     memory<BitmapData, 1>::Pool().Give(record);
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

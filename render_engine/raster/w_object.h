@@ -41,4 +41,4 @@ protected:
 BitmapData* NewRecord();
 void FreeRecord(BitmapData* record);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

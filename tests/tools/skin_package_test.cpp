@@ -59,4 +59,4 @@ TEST_F(SkinPackage, HoldsEveryFileWithTheIndexSortedAtTheEnd)
     std::free(index);
 }
 
-}  // namespace
+} // namespace

@@ -38,4 +38,4 @@ bool ListSkinFiles(const fs::path& folder, std::vector<SkinFile>& files, std::st
     return true;
 }
 
-}  // namespace SkinTool
+} // namespace SkinTool

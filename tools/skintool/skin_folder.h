@@ -8,9 +8,9 @@
 namespace SkinTool {
 
 struct SkinFile {
-    std::filesystem::path path;  // to read it
-    std::string display;         // the relative name for messages, in the tool's own encoding
-    std::string name;            // the relative name as the installer sees it: GBK, "/" separated
+    std::filesystem::path path; // to read it
+    std::string display;        // the relative name for messages, in the tool's own encoding
+    std::string name;           // the relative name as the installer sees it: GBK, "/" separated
 };
 
 // Every regular file under folder, sorted by name so that a package is the same on every run.
@@ -18,4 +18,4 @@ struct SkinFile {
 bool ListSkinFiles(const std::filesystem::path& folder, std::vector<SkinFile>& files,
                    std::string& error);
 
-}  // namespace SkinTool
+} // namespace SkinTool

@@ -31,10 +31,9 @@ constexpr int kUsage = 2;
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: skintool pack DIR OUT.wcg\n"
-                 "       skintool list PKG [NAME...]\n"
-                 "       skintool list PKG --names DIR\n");
+    std::fprintf(stderr, "usage: skintool pack DIR OUT.wcg\n"
+                         "       skintool list PKG [NAME...]\n"
+                         "       skintool list PKG --names DIR\n");
     return kUsage;
 }
 
@@ -167,7 +166,7 @@ int List(const fs::path& packagePath, int argc, char** argv, int firstName)
     return kDone;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

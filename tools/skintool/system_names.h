@@ -15,4 +15,4 @@ std::string DisplayName(const std::filesystem::path& path);
 // The GBK bytes of a command-line argument.
 bool ArgumentToSystemName(const std::string& argument, std::string& name);
 
-}  // namespace SkinTool
+} // namespace SkinTool

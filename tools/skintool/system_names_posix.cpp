@@ -27,7 +27,7 @@ bool Utf8ToGbk(const std::string& text, std::string& gbk)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool PathToSystemName(const std::filesystem::path& relative, std::string& name)
 {
@@ -44,4 +44,4 @@ bool ArgumentToSystemName(const std::string& argument, std::string& name)
     return Utf8ToGbk(argument, name);
 }
 
-}  // namespace SkinTool
+} // namespace SkinTool

@@ -19,12 +19,12 @@ bool WideToGbk(const std::wstring& wide, std::string& gbk)
     if (length <= 0 || lossy)
         return false;
     gbk.resize(size_t(length));
-    WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), &gbk[0],
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), &gbk[0], length,
+                        nullptr, nullptr);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool PathToSystemName(const std::filesystem::path& relative, std::string& name)
 {
@@ -36,8 +36,8 @@ std::string DisplayName(const std::filesystem::path& path)
     std::wstring wide = path.generic_wstring();
     if (wide.empty())
         return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0,
-                                     nullptr, nullptr);
+    int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(size_t(length > 0 ? length : 0), '?');
     if (length > 0)
         WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &text[0], length, nullptr,
@@ -61,4 +61,4 @@ bool ArgumentToSystemName(const std::string& argument, std::string& name)
     return WideToGbk(wide, name);
 }
 
-}  // namespace SkinTool
+} // namespace SkinTool

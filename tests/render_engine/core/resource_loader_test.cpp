@@ -76,10 +76,10 @@ TEST(ResourcePackage, TwoObjectsOnOnePathShareOneSlot)
     EXPECT_EQ(OpenPackageCount(), 1);
     EXPECT_TRUE(second->Close());
     EXPECT_FALSE(second->IsOpen());
-    EXPECT_EQ(OpenPackageCount(), 0);  // closed for both
+    EXPECT_EQ(OpenPackageCount(), 0); // closed for both
     ResourceLoader loader;
     EXPECT_FALSE(loader.Load("shared_pk/a", 0));
-    EXPECT_TRUE(first->IsOpen());      // the first object does not know
+    EXPECT_TRUE(first->IsOpen()); // the first object does not know
     first.reset();
     EXPECT_EQ(OpenPackageCount(), 0);
 }
@@ -101,4 +101,4 @@ TEST(ResourcePackage, DestructionClosesAndFailuresLeaveItClosed)
     EXPECT_FALSE(package.IsOpen());
 }
 
-}  // namespace
+} // namespace

@@ -75,8 +75,8 @@ TEST(Texture, BmpIsPlainAndItsMagentaIsAHole)
     target.Present(0x1234);
     EXPECT_EQ(target.At(10, 5), 0xF800);
     EXPECT_EQ(target.At(12, 5), 0x001F);
-    EXPECT_EQ(target.At(13, 5), 0x1234);  // magenta
-    EXPECT_EQ(target.At(14, 5), 0x1234);  // outside the rectangle
+    EXPECT_EQ(target.At(13, 5), 0x1234); // magenta
+    EXPECT_EQ(target.At(14, 5), 0x1234); // outside the rectangle
 }
 
 TEST(Texture, SoftTgaBlendsWithItsAlpha)
@@ -86,8 +86,8 @@ TEST(Texture, SoftTgaBlendsWithItsAlpha)
     CanvasTarget target;
     texture.Draw(&target, 0, 0, {0, 0, 4, 1});
     target.Present(0x001F);
-    EXPECT_EQ(target.At(0, 0), 0x001F);  // alpha 0
-    EXPECT_EQ(target.At(1, 0), 0x800F);  // red 16 at alpha 16 over blue 31: 16, 0, 15
+    EXPECT_EQ(target.At(0, 0), 0x001F); // alpha 0
+    EXPECT_EQ(target.At(1, 0), 0x800F); // red 16 at alpha 16 over blue 31: 16, 0, 15
     EXPECT_EQ(target.At(2, 0), 0x001F);
 }
 
@@ -116,7 +116,7 @@ TEST(Texture, AnimatedGifGivesEveryFrameAndItsDelay)
         target.Present(0);
         EXPECT_EQ(target.At(3, 3), colours[frame]) << "frame " << frame;
     }
-    EXPECT_TRUE(texture.SelectFrame(0));  // the current frame: nothing to do
+    EXPECT_TRUE(texture.SelectFrame(0)); // the current frame: nothing to do
     EXPECT_FALSE(texture.SelectFrame(3));
     EXPECT_FALSE(texture.SelectFrame(-1));
 
@@ -191,16 +191,16 @@ TEST(Texture, GdiBitmapsWithATransparentColourOrAMask)
     ASSERT_TRUE(texture.LoadFromBitmap(colour, RGB(255, 255, 255)));
     texture.Draw(&target, 0, 0, {0, 0, 3, 1});
     target.Present(0x001F);
-    EXPECT_EQ(target.At(0, 0), 0x001F);  // white is invisible
+    EXPECT_EQ(target.At(0, 0), 0x001F); // white is invisible
     EXPECT_EQ(target.At(1, 0), 0xF800);
 
     ASSERT_TRUE(texture.LoadFromBitmaps(colour, mask));
     texture.Draw(&target, 0, 0, {0, 0, 3, 1});
     target.Present(0x001F);
     EXPECT_EQ(target.At(0, 0), 0xFFFF);
-    EXPECT_EQ(target.At(1, 0), 0x001F);  // black in the mask
+    EXPECT_EQ(target.At(1, 0), 0x001F); // black in the mask
 
-    EXPECT_FALSE(texture.LoadFromBitmaps(colour, wrongMask));  // the sizes differ
+    EXPECT_FALSE(texture.LoadFromBitmaps(colour, wrongMask)); // the sizes differ
     ASSERT_TRUE(texture.LoadFromPlainBitmap(colour));
     EXPECT_EQ(texture.GetWidth(), 3);
 
@@ -218,7 +218,7 @@ TEST(Texture, IsFreshUntilDrawnInTwoFrames)
     EXPECT_TRUE(texture.IsFresh());
     texture.Draw(&target, 0, 0, {0, 0, 4, 2});
     EXPECT_TRUE(texture.IsFresh());
-    texture.Draw(&target, 0, 0, {0, 0, 4, 2});  // the same frame
+    texture.Draw(&target, 0, 0, {0, 0, 4, 2}); // the same frame
     EXPECT_TRUE(texture.IsFresh());
     target.time = 1.05f;
     texture.Draw(&target, 0, 0, {0, 0, 4, 2});
@@ -229,4 +229,4 @@ TEST(Texture, IsFreshUntilDrawnInTwoFrames)
     target.Present(0);
 }
 
-}  // namespace
+} // namespace

@@ -45,19 +45,18 @@ TEST(Bitmap, SubBitmapClipsAndKeepsTheRequestedPlacement)
         int32_t width, height, hotX, hotY;
         Pixel first;
     } cases[] = {
-        {-5, -5, 10, 10, 5, 5, -5, -5, 0},   // starts outside: the visible 5x5, hotspot moved
-        {3, 4, 5, 6, 5, 6, 0, 0, 83},        // wholly inside
-        {15, 18, 10, 10, 5, 2, 0, 0, 375},   // runs over the right and bottom edges
-        {-3, 2, 2, 4, 0, 0, 0, 0, 0},        // wholly left of the picture: empty
-        {20, 0, 5, 5, 0, 0, 0, 0, 0},        // starts at the right edge: empty
-        {0, 20, 5, 5, 0, 0, 0, 0, 0},
-        {2, 2, 0, 5, 0, 0, 0, 0, 0},
+        {-5, -5, 10, 10, 5, 5, -5, -5, 0}, // starts outside: the visible 5x5, hotspot moved
+        {3, 4, 5, 6, 5, 6, 0, 0, 83},      // wholly inside
+        {15, 18, 10, 10, 5, 2, 0, 0, 375}, // runs over the right and bottom edges
+        {-3, 2, 2, 4, 0, 0, 0, 0, 0},      // wholly left of the picture: empty
+        {20, 0, 5, 5, 0, 0, 0, 0, 0},      // starts at the right edge: empty
+        {0, 20, 5, 5, 0, 0, 0, 0, 0},      {2, 2, 0, 5, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<WBitmap> view(source->SubBitmap(c.x, c.y, c.w, c.h));
         ASSERT_NE(view, nullptr);
-        SCOPED_TRACE(testing::Message() << "SubBitmap(" << c.x << ", " << c.y << ", " << c.w
-                                        << ", " << c.h << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "SubBitmap(" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ")");
         EXPECT_EQ(view->GetWidth(), c.width);
         EXPECT_EQ(view->GetHeight(), c.height);
         EXPECT_EQ(view->IsValid(), c.width > 0);
@@ -97,7 +96,7 @@ TEST(Bitmap, AlphaViewsShareTheAlphaPlane)
 TEST(Bitmap, HitTestFindsHolesAndEdges)
 {
     auto plain = MakeBitmap(2, {kColourKey, 0x1234, 0x0000, 0xFFFF});
-    EXPECT_FALSE(plain->HitTest(0, 0));  // colour key
+    EXPECT_FALSE(plain->HitTest(0, 0)); // colour key
     EXPECT_TRUE(plain->HitTest(1, 0));
     EXPECT_TRUE(plain->HitTest(0, 1));
     EXPECT_FALSE(plain->HitTest(2, 0));
@@ -106,7 +105,7 @@ TEST(Bitmap, HitTestFindsHolesAndEdges)
 
     auto alpha = MakeBitmap<WAlphaBitmap>(2, {0x0000, 0x1234});
     alpha->RowAlpha(0)[0] = 0;
-    EXPECT_FALSE(alpha->HitTest(0, 0));  // alpha 0
+    EXPECT_FALSE(alpha->HitTest(0, 0)); // alpha 0
     EXPECT_TRUE(alpha->HitTest(1, 0));
 
     // A view's hotspot moves its rectangle: (5, 5) is its first pixel.
@@ -128,8 +127,8 @@ TEST(Bitmap, AttachUsesTheCallersMemory)
     bitmap.RowPixels(1)[2] = 0xABCD;
     bitmap.FillAlpha(9);
     EXPECT_EQ(memory[8 + 4], 0xCD);
-    EXPECT_EQ(memory[16], 9);       // the alpha plane follows pitch x height bytes
-    EXPECT_EQ(memory[16 + 4 + 3], 0);  // rows of pitch / 2 alpha bytes, 3 of them used
+    EXPECT_EQ(memory[16], 9);         // the alpha plane follows pitch x height bytes
+    EXPECT_EQ(memory[16 + 4 + 3], 0); // rows of pitch / 2 alpha bytes, 3 of them used
     EXPECT_EQ(bitmap.Data()->owner, nullptr);
 }
 
@@ -168,4 +167,4 @@ TEST(PixelToRgb, RepeatsTheLowBits)
     EXPECT_EQ(RgbTo565(200, 100, 50), 0xCB26);
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,7 @@ namespace {
 constexpr int32_t kWidth = 646, kHeight = 442;
 
 // A picture with some colour-key and some half-transparent pixels, so no branch is always taken.
-template <class Bitmap>
-void Paint(Bitmap& bitmap)
+template <class Bitmap> void Paint(Bitmap& bitmap)
 {
     bitmap.Create(kWidth, kHeight);
     bitmap.FillAlpha(kOpaque);
@@ -42,8 +41,7 @@ double MemcpySeconds(const WBitmap& from, WBitmap& to)
     return spent.count() / kRounds;
 }
 
-template <class Bitmap>
-void BlitFrame(benchmark::State& state, int mode)
+template <class Bitmap> void BlitFrame(benchmark::State& state, int mode)
 {
     Bitmap source;
     Paint(source);
@@ -72,12 +70,24 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(from.size() * sizeof(Pixel)));
 }
 
-void PlainMode4(benchmark::State& state) { BlitFrame<WBitmap>(state, 4); }
-void PlainMode7(benchmark::State& state) { BlitFrame<WBitmap>(state, 7); }
-void AlphaMode4(benchmark::State& state) { BlitFrame<WAlphaBitmap>(state, 4); }
-void AlphaMode7(benchmark::State& state) { BlitFrame<WAlphaBitmap>(state, 7); }
+void PlainMode4(benchmark::State& state)
+{
+    BlitFrame<WBitmap>(state, 4);
+}
+void PlainMode7(benchmark::State& state)
+{
+    BlitFrame<WBitmap>(state, 7);
+}
+void AlphaMode4(benchmark::State& state)
+{
+    BlitFrame<WAlphaBitmap>(state, 4);
+}
+void AlphaMode7(benchmark::State& state)
+{
+    BlitFrame<WAlphaBitmap>(state, 7);
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(Memcpy);
 BENCHMARK(PlainMode4);

@@ -19,8 +19,7 @@ struct PixelCase {
     Pixel expected;
 };
 
-template <class Bitmap>
-void ExpectBlends(int mode, const std::vector<PixelCase>& cases)
+template <class Bitmap> void ExpectBlends(int mode, const std::vector<PixelCase>& cases)
 {
     for (const PixelCase& c : cases) {
         auto source = MakeBitmap<Bitmap>(1, {c.source});
@@ -40,18 +39,18 @@ TEST(Blit, PlainMode4CopiesAllButTheColourKey)
                                  {0x1234, 0, 0, 0xFFFF, 0x1234},
                                  {0x0000, 0, 0, 0xFFFF, 0x0000},
                                  {kColourKey, 0, 0, 0x1234, 0x1234},
-                                 {0xF81E, 0, 0, 0x1234, 0xF81E},  // near the key is not the key
+                                 {0xF81E, 0, 0, 0x1234, 0xF81E}, // near the key is not the key
                              });
 }
 
 TEST(Blit, PlainMode7BlendsWithTheUserValue)
 {
     ExpectBlends<WBitmap>(7, {
-                                 {0xF800, 0, 0, 0x001F, 0x001F},    // U = 0: destination kept
-                                 {0xF800, 0, 255, 0x001F, 0xF800},  // U = 255: source copied
-                                 {0xF800, 0, 128, 0x001F, 0x780F},  // half: 31*16/32 = 15
-                                 {0xFFFF, 0, 200, 0x0000, 0xC638},  // w = 7: 24, 49, 24
-                                 {0x0000, 0, 64, 0xFFFF, 0xBDF7},   // w = 24: 23, 47, 23
+                                 {0xF800, 0, 0, 0x001F, 0x001F},   // U = 0: destination kept
+                                 {0xF800, 0, 255, 0x001F, 0xF800}, // U = 255: source copied
+                                 {0xF800, 0, 128, 0x001F, 0x780F}, // half: 31*16/32 = 15
+                                 {0xFFFF, 0, 200, 0x0000, 0xC638}, // w = 7: 24, 49, 24
+                                 {0x0000, 0, 64, 0xFFFF, 0xBDF7},  // w = 24: 23, 47, 23
                                  {kColourKey, 0, 255, 0x1234, 0x1234},
                                  {kColourKey, 0, 128, 0x1234, 0x1234},
                              });
@@ -60,11 +59,11 @@ TEST(Blit, PlainMode7BlendsWithTheUserValue)
 TEST(Blit, AlphaMode4AddsThePremultipliedSource)
 {
     ExpectBlends<WAlphaBitmap>(4, {
-                                      {0x8000, 16, 0, 0x001F, 0x800F},  // 16 + 0, 0 + 15
-                                      {0x2104, 8, 0, 0xFFFF, 0xDEFB},   // 4+23, 8+47, 4+23
-                                      {0x1234, 32, 0, 0xFFFF, 0x1234},  // opaque: copied
-                                      {0x1234, 0, 0, 0xABCD, 0xABCD},   // invisible: kept
-                                      {kColourKey, 32, 0, 0x0000, kColourKey},  // no key here
+                                      {0x8000, 16, 0, 0x001F, 0x800F},         // 16 + 0, 0 + 15
+                                      {0x2104, 8, 0, 0xFFFF, 0xDEFB},          // 4+23, 8+47, 4+23
+                                      {0x1234, 32, 0, 0xFFFF, 0x1234},         // opaque: copied
+                                      {0x1234, 0, 0, 0xABCD, 0xABCD},          // invisible: kept
+                                      {kColourKey, 32, 0, 0x0000, kColourKey}, // no key here
                                   });
 }
 
@@ -78,9 +77,9 @@ TEST(Blit, AlphaMode7BlendsOnlyOpaquePixels)
 {
     ExpectBlends<WAlphaBitmap>(7, {
                                       {0xF800, 32, 128, 0x001F, 0x780F},
-                                      {0xF800, 32, 255, 0x001F, 0xF000},  // U >> 3 = 31 of 32
+                                      {0xF800, 32, 255, 0x001F, 0xF000}, // U >> 3 = 31 of 32
                                       {0xF800, 32, 0, 0x001F, 0x001F},
-                                      {0xF800, 31, 255, 0x001F, 0x001F},  // not opaque: kept
+                                      {0xF800, 31, 255, 0x001F, 0x001F}, // not opaque: kept
                                       {0xF800, 0, 255, 0x001F, 0x001F},
                                   });
 }
@@ -93,7 +92,7 @@ TEST(Blit, ModesWithoutARoutine)
     EXPECT_EQ(alpha.GetBlitter(6), nullptr);
     EXPECT_EQ(plain.GetBlitter(8), nullptr);
     EXPECT_EQ(plain.GetBlitter(-1), nullptr);
-    EXPECT_EQ(alpha.GetBlitter(1), plain.GetBlitter(1));  // alpha sources add as plain ones
+    EXPECT_EQ(alpha.GetBlitter(1), plain.GetBlitter(1)); // alpha sources add as plain ones
     auto destination = Filled(2, 2, 0);
     auto source = Filled(1, 1, 0);
     EXPECT_EQ(destination->Draw(*source, 6), kNoBlitter);
@@ -134,7 +133,7 @@ TEST(Blit, ClipsAtEveryEdge)
 {
     auto source = Filled(4, 4, 0x0000);
     struct Case {
-        int32_t x, y;  // destination origin
+        int32_t x, y; // destination origin
         int changed;
     } cases[] = {{0, 0, 16}, {-2, 0, 8}, {-2, -3, 2}, {5, 5, 1}, {6, 0, 0}, {-4, 0, 0}, {0, 6, 0}};
     for (const Case& c : cases) {
@@ -149,4 +148,4 @@ TEST(Blit, ClipsAtEveryEdge)
     }
 }
 
-}  // namespace
+} // namespace

@@ -49,13 +49,13 @@ private:
 TEST(CanvasPresent, CopiesChangedBlocksInsideTheView)
 {
     MemoryDc device(300, 120);
-    WCanvas canvas(130, 40);  // 3 x 2 blocks over 192 x 64 pixels
+    WCanvas canvas(130, 40); // 3 x 2 blocks over 192 x 64 pixels
     canvas.FillAll(0xFFFF);
     EXPECT_EQ(canvas.Present(device.Get(), 10, 5), kOk);
     EXPECT_EQ(device.At(10, 5), 0xFFFFFFu);
     EXPECT_EQ(device.At(139, 44), 0xFFFFFFu);
     EXPECT_EQ(device.At(9, 5), 0u);
-    EXPECT_EQ(device.At(140, 5), 0u);  // the blocks are wider than the view: clipped
+    EXPECT_EQ(device.At(140, 5), 0u); // the blocks are wider than the view: clipped
     EXPECT_EQ(device.At(10, 45), 0u);
 
     // A red square in block (1, 0) over a black background: only that block has a new request
@@ -87,4 +87,4 @@ TEST(CanvasPresent, PaintToCopiesTheWholeView)
     EXPECT_EQ(device.At(70, 35), 0u);
 }
 
-}  // namespace
+} // namespace

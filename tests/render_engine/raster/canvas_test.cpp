@@ -13,7 +13,7 @@ using RasterTest::MakeBitmap;
 
 namespace {
 
-using Copied = std::vector<std::pair<int32_t, int32_t>>;  // (column, row) of each copied block
+using Copied = std::vector<std::pair<int32_t, int32_t>>; // (column, row) of each copied block
 
 bool RecordCopy(void* context, const WCanvasBlock& block, int32_t column, int32_t row)
 {
@@ -59,7 +59,7 @@ TEST(Canvas, RedrawsAndCopiesOnlyBlocksWhoseRequestsChanged)
     auto red = Filled(10, 10, 0xF800);
     auto blue = Filled(10, 10, 0x001F);
 
-    canvas.SetDrawPosition(70, 40);  // inside block (1, 1)
+    canvas.SetDrawPosition(70, 40); // inside block (1, 1)
     ASSERT_EQ(canvas.Draw(*red, 4), kOk);
     EXPECT_EQ(Present(canvas), (Copied{{1, 1}}));
     EXPECT_EQ(At(canvas, 70, 40), 0xF800);
@@ -86,7 +86,7 @@ TEST(Canvas, ARequestReachesEveryBlockItOverlaps)
 {
     WCanvas canvas(300, 100);
     auto picture = Filled(100, 40, 0x07E0);
-    canvas.SetDrawPosition(30, 20);  // spans x 30-129 and y 20-59
+    canvas.SetDrawPosition(30, 20); // spans x 30-129 and y 20-59
     ASSERT_EQ(canvas.Draw(*picture, 4), kOk);
     EXPECT_EQ(Present(canvas), (Copied{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
     EXPECT_EQ(At(canvas, 29, 20), 0);
@@ -124,7 +124,7 @@ TEST(Canvas, EarlierRequestsEndUpOnTop)
     canvas.Draw(*front, 4);
     canvas.SetDrawPosition(0, 0);
     canvas.Draw(*back, 4);
-    canvas.FillAll(0x07E0);  // the background, requested last
+    canvas.FillAll(0x07E0); // the background, requested last
     Present(canvas);
     EXPECT_EQ(At(canvas, 2, 2), 0xF800);
     EXPECT_EQ(At(canvas, 1, 1), 0x001F);
@@ -133,12 +133,12 @@ TEST(Canvas, EarlierRequestsEndUpOnTop)
 
 TEST(Canvas, FillAllReachesEveryBlock)
 {
-    WCanvas canvas(130, 40);  // 3 x 2 blocks
+    WCanvas canvas(130, 40); // 3 x 2 blocks
     canvas.FillAll(0x1234);
     EXPECT_EQ(Present(canvas).size(), 6u);
     EXPECT_EQ(At(canvas, 0, 0), 0x1234);
     EXPECT_EQ(At(canvas, 191, 63), 0x1234);
-    canvas.FillAll(0x4321);  // a steady frame
+    canvas.FillAll(0x4321); // a steady frame
     EXPECT_TRUE(Present(canvas).empty());
     canvas.DirtyMode = 1;
     canvas.FillAll(0x4321);
@@ -179,11 +179,11 @@ TEST(Canvas, ASteadyFrameReusesItsNodes)
     auto picture = Filled(646, 442, 0x1234);
     for (int frame = 0; frame < 3; ++frame) {
         canvas.SetDrawPosition(0, 0);
-        for (int i = 0; i < 200; ++i)  // more than one chunk of nodes per frame
+        for (int i = 0; i < 200; ++i) // more than one chunk of nodes per frame
             ASSERT_EQ(canvas.Draw(*picture, 4), kOk);
         Present(canvas);
     }
     EXPECT_EQ(At(canvas, 645, 441), 0x1234);
 }
 
-}  // namespace
+} // namespace

@@ -34,4 +34,4 @@ TEST(NameId, KeepsOtherBytesAsTheyAre)
     EXPECT_NE(NameId(std::string("abcd\0\0\0\0", 8)), NameId("abcd"));
 }
 
-}  // namespace
+} // namespace

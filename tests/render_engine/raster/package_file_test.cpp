@@ -57,7 +57,7 @@ TEST_F(PackageFile, EntriesAreFoundByNameWhateverTheirCase)
     Result result;
     Load("skin_a.tmp/mask.bmp", &result);
     EXPECT_EQ(result, kNotFound);
-    Load("skin_a.tmp", &result);  // no "/": no entry to look up
+    Load("skin_a.tmp", &result); // no "/": no entry to look up
     EXPECT_EQ(result, kNotFound);
     Load("other.tmp/ui.json", &result);
     EXPECT_EQ(result, kNotFound);
@@ -158,4 +158,4 @@ TEST_F(PackageFile, AnEntryBeyondTheEndOfItsFileIsAReadFailure)
     EXPECT_EQ(result, kReadFailed);
 }
 
-}  // namespace
+} // namespace

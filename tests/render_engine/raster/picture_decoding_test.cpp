@@ -124,7 +124,7 @@ TEST(PictureDecoding, Tga32PremultipliesAndScalesAlpha)
     WAlphaBitmap bitmap;
     ASSERT_EQ(bitmap.LoadTga(Bytes(image), image.size()), kOk);
     ASSERT_EQ(bitmap.GetWidth(), 4);
-    const Pixel pixels[] = {0, 0x8000, 0x001F, 0};  // red 255 at alpha 128 stores red 128
+    const Pixel pixels[] = {0, 0x8000, 0x001F, 0}; // red 255 at alpha 128 stores red 128
     const uint8_t alpha[] = {0, 16, 32, 0};
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(bitmap.RowPixels(0)[x], pixels[x]) << x;
@@ -160,7 +160,7 @@ TEST(PictureDecoding, TgaRowsRunBottomUpUnlessFlaggedAndBackgroundIsTakenOut)
     EXPECT_EQ(bitmap.RowAlpha(0)[0], 8);
     EXPECT_EQ(bitmap.RowAlpha(1)[0], 0);
 
-    image = Tga(2, 32, 8 | 0x20, 1, 2, bgra);  // the same pixels, top row first
+    image = Tga(2, 32, 8 | 0x20, 1, 2, bgra); // the same pixels, top row first
     ASSERT_EQ(bitmap.LoadTga(Bytes(image), image.size()), kOk);
     EXPECT_EQ(bitmap.RowAlpha(0)[0], 0);
     EXPECT_EQ(bitmap.RowPixels(1)[0], 0x4208);
@@ -190,4 +190,4 @@ TEST(PictureDecoding, UnsupportedOrDamagedTgaIsRefused)
     }
 }
 
-}  // namespace
+} // namespace

@@ -30,11 +30,12 @@ inline std::string ReadFile(const std::string& path)
     return bytes;
 }
 
-inline void WritePackage(const std::string& path, const std::vector<RenderEngine::PackageItem>& items)
+inline void WritePackage(const std::string& path,
+                         const std::vector<RenderEngine::PackageItem>& items)
 {
     std::string package, error;
     ASSERT_TRUE(RenderEngine::BuildPackage(items, package, error)) << error;
     WriteFile(path, package);
 }
 
-}  // namespace RasterTest
+} // namespace RasterTest

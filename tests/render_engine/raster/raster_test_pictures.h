@@ -31,4 +31,4 @@ inline std::unique_ptr<RenderEngine::WBitmap> Filled(int32_t width, int32_t heig
     return MakeBitmap(width, std::vector<Pixel>(size_t(width * height), colour));
 }
 
-}  // namespace RasterTest
+} // namespace RasterTest
