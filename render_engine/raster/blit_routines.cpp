@@ -12,6 +12,7 @@ namespace {
 // are taken apart into lanes of their own, so products of a field and a 0-32 weight never carry
 // into a neighbour.
 typedef uint16_t Lanes __attribute__((vector_size(8)));
+typedef int16_t SignedLanes __attribute__((vector_size(8)));
 typedef uint8_t AlphaBytes __attribute__((vector_size(4)));
 constexpr int kGroup = 4;
 
@@ -19,10 +20,16 @@ Lanes Select(Lanes mask, Lanes whenSet, Lanes otherwise)
 {
     return (whenSet & mask) | (otherwise & ~mask);
 }
+// Fields and their sums stay far below 2^15, so the compare may be signed, which the vector
+// units do in one step.
+Lanes Greater(Lanes a, Lanes b)
+{
+    return Lanes(SignedLanes(a) > SignedLanes(b));
+}
 Lanes Minimum(Lanes value, uint16_t limit)
 {
-    Lanes over = Lanes(value > limit);
-    return Select(over, Lanes{limit, limit, limit, limit}, value);
+    Lanes bound = {limit, limit, limit, limit};
+    return Select(Greater(value, bound), bound, value);
 }
 Lanes Red(Lanes p)
 {
@@ -76,7 +83,7 @@ struct Add {
 };
 
 struct Subtract {
-    static Lanes Difference(Lanes d, Lanes s) { return d - Select(Lanes(s > d), d, s); }
+    static Lanes Difference(Lanes d, Lanes s) { return d - Select(Greater(s, d), d, s); }
     static Lanes Apply(Lanes d, Lanes s, Lanes, int32_t)
     {
         return Pack(Difference(Red(d), Red(s)), Difference(Green(d), Green(s)),
