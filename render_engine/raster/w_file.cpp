@@ -45,7 +45,8 @@ Result WFile::LoadPlainFile(FILE* file)
     Result result = kReadFailed;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         long size = std::ftell(file);
-        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0)
+        // Sizes are 32-bit; anything beyond (or a folder's nonsense size) is not a resource.
+        if (size >= 0 && uint64_t(size) < UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0)
             result = ReadData(file, uint32_t(size));
     }
     std::fclose(file_);
