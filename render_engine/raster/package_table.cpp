@@ -1,0 +1,146 @@
+#include "package_table.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "name_id.h"
+
+namespace RenderEngine {
+
+namespace {
+
+PackageSlot g_slots[kPackageSlots];
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Every slot is searched: closing a package leaves a hole that later packages may follow.
+PackageSlot* SlotWithId(uint32_t id)
+{
+    for (PackageSlot& slot : g_slots)
+        if (slot.file && slot.id == id)
+            return &slot;
+    return nullptr;
+}
+
+PackageSlot* FreeSlot()
+{
+    for (PackageSlot& slot : g_slots)
+        if (!slot.file)
+            return &slot;
+    return nullptr;
+}
+
+long FileSize(FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    long size = std::ftell(file);
+    return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+} // namespace
+
+PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
+{
+    long size = FileSize(file);
+    uint8_t header[kPackageHeaderSize];
+    if (size < long(kPackageHeaderSize) ||
+        std::fread(header, 1, sizeof header, file) != sizeof header)
+        return nullptr;
+    if (ReadU32(header) != kPackageMagic)
+        return nullptr;
+    count = ReadU32(header + 4);
+    uint32_t offset = ReadU32(header + 8);
+    if (uint64_t(offset) + uint64_t(count) * kIndexEntrySize > uint64_t(size))
+        return nullptr;
+    // One entry more than needed, so that an empty package still has an index to free.
+    uint8_t* raw = static_cast<uint8_t*>(std::malloc(size_t(count + 1) * kIndexEntrySize));
+    if (!raw)
+        return nullptr;
+    if (std::fseek(file, long(offset), SEEK_SET) != 0 ||
+        std::fread(raw, kIndexEntrySize, count, file) != count) {
+        std::free(raw);
+        return nullptr;
+    }
+    PackageIndexEntry* index = reinterpret_cast<PackageIndexEntry*>(raw);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = raw + i * kIndexEntrySize;
+        index[i] = {ReadU32(entry), ReadU32(entry + 4), ReadU32(entry + 8), ReadU32(entry + 12)};
+    }
+    return index;
+}
+
+Result OpenPackage(const char* path)
+{
+    size_t length = path ? std::strlen(path) : 0;
+    if (!path || length > kMaxNameLength)
+        return kPackageOpen;
+    uint32_t id = NameId(path, length);
+    if (SlotWithId(id))
+        return kOk;
+    PackageSlot* slot = FreeSlot();
+    if (!slot)
+        return kPackageOpen;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return kPackageOpen;
+    uint32_t count = 0;
+    PackageIndexEntry* index = ReadPackageIndex(file, count);
+    if (!index) {
+        std::fclose(file);
+        return kPackageHead;
+    }
+    *slot = {file, index, id, count};
+    return kOk;
+}
+
+Result ClosePackage(const char* path)
+{
+    size_t length = path ? std::strlen(path) : 0;
+    if (!path || length > kMaxNameLength)
+        return kOk;
+    if (PackageSlot* slot = SlotWithId(NameId(path, length))) {
+        std::fclose(slot->file);
+        std::free(slot->index);
+        *slot = {};
+    }
+    return kOk;
+}
+
+const PackageSlot* FindPackage(uint32_t id)
+{
+    return SlotWithId(id);
+}
+
+const PackageIndexEntry* FindEntry(const PackageSlot& slot, uint32_t id)
+{
+    if (slot.count == 0)
+        return nullptr;
+    uint32_t low = 0, high = slot.count - 1;
+    while (low <= high) {
+        uint32_t mid = low + (high - low) / 2;
+        uint32_t at = slot.index[mid].id;
+        if (at == id)
+            return &slot.index[mid];
+        if (at < id)
+            low = mid + 1;
+        else if (mid == 0)
+            break;
+        else
+            high = mid - 1;
+    }
+    return nullptr;
+}
+
+int OpenPackageCount()
+{
+    int count = 0;
+    for (const PackageSlot& slot : g_slots)
+        count += slot.file ? 1 : 0;
+    return count;
+}
+
+} // namespace RenderEngine

@@ -1,0 +1,51 @@
+// The process-wide table of open ".wcg" package files (64 slots). A package is known by the
+// NameId of the path it was opened under; its index is held in memory, its entries are read on
+// demand through the slot's file. Main thread only.
+//
+// Package file, little-endian: "PFDW", entry count, index offset; the entries' bytes anywhere;
+// the index: per entry id (NameId of its name), offset, size, reserved 0, sorted by id.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "raster_types.h"
+
+namespace RenderEngine {
+
+constexpr int kPackageSlots = 64;
+constexpr uint32_t kPackageMagic = 0x57444650; // the bytes "PFDW"
+constexpr uint32_t kPackageHeaderSize = 12;
+constexpr uint32_t kIndexEntrySize = 16;
+
+struct PackageIndexEntry {
+    uint32_t id;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t reserved;
+};
+
+struct PackageSlot {
+    FILE* file; // null while the slot is free
+    PackageIndexEntry* index;
+    uint32_t id;
+    uint32_t count;
+};
+
+// 0, also when the path is open already (it keeps its one slot); fDAT when the file does not open,
+// the path is too long or every slot is taken; fDAH when it is not a package.
+Result OpenPackage(const char* path);
+// Closes the package opened under path, if any; always 0.
+Result ClosePackage(const char* path);
+
+// The open package with this id, or null.
+const PackageSlot* FindPackage(uint32_t id);
+// Binary search of a slot's index; null when the package holds no such entry.
+const PackageIndexEntry* FindEntry(const PackageSlot& slot, uint32_t id);
+int OpenPackageCount();
+
+// Reads the header and index of the package file; null when it is not a package or its index
+// lies outside the file. The caller frees the index with std::free.
+PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count);
+
+} // namespace RenderEngine
