@@ -1,11 +1,20 @@
-# add_unit_test(NAME SOURCES file... LIBS lib...)
+# add_unit_test(NAME [HTTP_SERVER] SOURCES file... LIBS lib...)
 # One GoogleTest program. On the host every test case becomes a CTest test; a Windows test
-# program is one CTest test run under Wine in the build folder's prefix.
+# program is one CTest test run under Wine in the build folder's prefix. With HTTP_SERVER (Windows
+# only) the program runs while the project's test HTTP server serves a folder of its own; the
+# program finds it through tests/support/http_test_support.h.
 function(add_unit_test name)
-    cmake_parse_arguments(TEST "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(TEST "HTTP_SERVER" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${TEST_SOURCES})
     target_link_libraries(${name} PRIVATE ${TEST_LIBS} gtest_main)
-    if(WIN32)
+    if(WIN32 AND TEST_HTTP_SERVER)
+        target_link_libraries(${name} PRIVATE http_test_support)
+        add_test(NAME ${name}
+                 COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
+                         ${CMAKE_CURRENT_BINARY_DIR}/${name}_http_root
+                         ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
+    elseif(WIN32)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
     else()

@@ -12,6 +12,9 @@ if [ ! -f "$prefix/.ready" ]; then
     wineserver -w
     touch "$prefix/.ready"
 fi
-# Its output must not hold the pipe of whoever started this script.
-# It fails harmlessly when a server for this prefix is running already.
-wineserver -p15 </dev/null >/dev/null 2>&1 || true
+# The server and Wine's own service processes (started by the first program of a session) must not
+# inherit the pipes of whoever started this script or of the first test: they live as long as the
+# server, and a test would wait for them to close its output. So start both here, with no pipes.
+# Starting the server fails harmlessly when one runs for this prefix already.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
+env LC_ALL=zh_CN.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1

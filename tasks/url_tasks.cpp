@@ -1,5 +1,6 @@
 #include "url_tasks.h"
 
+#include "folders.h"
 #include "global_callbacks.h"
 #include "text_conversion.h"
 #include "thread_mgr.h"
@@ -12,19 +13,6 @@
 namespace WorkerTaskThread {
 
 namespace {
-
-// Creates every folder of path that ends at a backslash, so a file path gets the folders that
-// contain it. Paths longer than MAX_PATH are left alone.
-void CreateContainingFolders(const std::string& path)
-{
-    if (path.size() > MAX_PATH)
-        return;
-    for (size_t slash = path.find('\\'); slash != std::string::npos;
-         slash = path.find('\\', slash + 1)) {
-        if (slash > 0)
-            CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-    }
-}
 
 // The text address of the transfer: requestUrl is UTF-8, so it goes to the wide functions.
 std::wstring RequestAddress(const std::string& requestUrl)
@@ -73,7 +61,7 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
     auto* output = new Task_URLToFile_OutputData;
     task.output = output;
 
-    CreateContainingFolders(input.filePath);
+    CreateDirectoryPath(input.filePath);
     std::string temp = input.filePath + ".downloading";
     DeleteFileA(input.filePath.c_str());
     DeleteFileA(temp.c_str());

@@ -4,13 +4,14 @@
 #include "thread_mgr.h"
 #include "url_tasks.h"
 
+#include "http_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,33 +20,12 @@ namespace {
 
 using namespace WorkerTaskThread;
 
-std::string BaseUrl()
-{
-    const char* port = std::getenv("TEST_HTTP_PORT");
-    return std::string("http://127.0.0.1:") + (port ? port : "1");
-}
-
-// The served folder as Windows sees it, through the Z: drive.
-std::string ServedPath(const std::string& relative)
-{
-    const char* root = std::getenv("TEST_HTTP_ROOT");
-    std::string path = std::string("Z:") + (root ? root : "/nonexistent") + "/" + relative;
-    for (char& c : path)
-        c = c == '/' ? '\\' : c;
-    return path;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 bool Exists(const std::string& path)
@@ -110,19 +90,6 @@ struct Listener {
     }
 };
 
-// Runs frame ticks, as the main window's timer does, until done() or the time is up.
-bool TickUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-        TickCallbacks->Invoke(0.0, 0.0);
-    }
-    return true;
-}
-
 class UrlTasks : public testing::Test {
 protected:
     void SetUp() override
@@ -163,7 +130,7 @@ std::string LargeTextInGbk()
 
 TEST_F(UrlTasks, TextIsReportedWholeAndConvertedOnTheMainThreadAtALaterTick)
 {
-    std::string url = BaseUrl() + "/_test/large";
+    std::string url = TestServerUrl() + "/_test/large";
     ASSERT_TRUE(URLToString(url, "config"));
     Sleep(1000);
     EXPECT_TRUE(listener.reports.empty()) << "reported without a tick";
@@ -189,7 +156,7 @@ TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAdd
 
     std::string folder = ScratchFolder("file_task");
     std::string path = folder + "a\\b\\c.bin";
-    std::string url = BaseUrl() + "/files/data.bin";
+    std::string url = TestServerUrl() + "/files/data.bin";
     ASSERT_TRUE(URLToFile(url, path, "archive"));
     ASSERT_TRUE(WaitForReports(1));
     const Report& report = listener.reports[0];
@@ -217,9 +184,9 @@ TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
         const char* tag;
         std::string url;
     } cases[] = {
-        {"missing", BaseUrl() + "/files/none.bin"},
-        {"status404", BaseUrl() + "/_test/status/404"},
-        {"status500", BaseUrl() + "/_test/status/500"},
+        {"missing", TestServerUrl() + "/files/none.bin"},
+        {"status404", TestServerUrl() + "/_test/status/404"},
+        {"status500", TestServerUrl() + "/_test/status/500"},
         {"refused", "http://127.0.0.1:1/x.bin"},
     };
     std::string folder = ScratchFolder("failures");
@@ -250,9 +217,9 @@ TEST_F(UrlTasks, RedirectsUpdateTheFinalAddress)
 {
     CreateDirectoryA(ServedPath("moved").c_str(), nullptr);
     WriteFile(ServedPath("moved/config.ini"), "[CONFIG]\r\n");
-    std::string target = BaseUrl() + "/moved/config.ini";
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/redirect?to=/moved/config.ini", "text"));
-    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/redirect?to=/moved/config.ini",
+    std::string target = TestServerUrl() + "/moved/config.ini";
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/redirect?to=/moved/config.ini", "text"));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/redirect?to=/moved/config.ini",
                           ScratchFolder("redirect") + "config.ini", "file"));
     ASSERT_TRUE(WaitForReports(2));
     for (const char* tag : {"text", "file"}) {
@@ -267,16 +234,16 @@ TEST_F(UrlTasks, RedirectsUpdateTheFinalAddress)
 TEST_F(UrlTasks, ABodyMakesAPostOfItsUtf8BytesAndNoBodyAGet)
 {
     HeaderMap form{{"Content-Type", "application/x-www-form-urlencoded"}};
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "post", "name=值&x=1", form));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "post", "name=值&x=1", form));
     ASSERT_TRUE(WaitForReports(1));
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "get"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "get"));
     ASSERT_TRUE(WaitForReports(2));
     // The echo comes back as UTF-8 and is reported in GBK, like the body was given.
     EXPECT_EQ(listener.Find("post")->content, "POST\nname=值&x=1");
     EXPECT_EQ(listener.Find("get")->content, "GET\n");
 
     std::string path = ScratchFolder("post") + "echo.txt";
-    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/echo", path, "file-post", "名=1", form));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/echo", path, "file-post", "名=1", form));
     ASSERT_TRUE(WaitForReports(3));
     EXPECT_EQ(ReadFile(path), "POST\n\xE5\x90\x8D=1");  // the file holds the UTF-8 bytes
 }
@@ -284,7 +251,7 @@ TEST_F(UrlTasks, ABodyMakesAPostOfItsUtf8BytesAndNoBodyAGet)
 TEST_F(UrlTasks, ExtraHeadersAreSentInNameOrderAndEmptyOnesAreLeftOut)
 {
     HeaderMap headers{{"X-B", "2"}, {"X-A", "1"}, {"X-Empty", ""}, {"", "lost"}};
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/headers", "headers", "", headers));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/headers", "headers", "", headers));
     ASSERT_TRUE(WaitForReports(1));
     const std::string& echo = listener.reports[0].content;
     size_t a = echo.find("X-A: 1\n"), b = echo.find("X-B: 2\n");
@@ -299,20 +266,20 @@ TEST_F(UrlTasks, TwoTextTasksOnOneWorkerReportEachItsOwnContent)
 {
     WriteFile(ServedPath("first.txt"), std::string(5000, 'a'));
     WriteFile(ServedPath("second.txt"), "b");
-    ASSERT_TRUE(URLToString(BaseUrl() + "/first.txt", "first"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/first.txt", "first"));
     ASSERT_TRUE(WaitForReports(1));
-    ASSERT_TRUE(URLToString(BaseUrl() + "/second.txt", "second"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/second.txt", "second"));
     ASSERT_TRUE(WaitForReports(2));
     EXPECT_EQ(Manager()->StartedWorkerCount(), 1);
     EXPECT_EQ(listener.Find("first")->content, std::string(5000, 'a'));
     EXPECT_EQ(listener.Find("second")->content, "b");
-    EXPECT_EQ(listener.Find("second")->finalUrl, BaseUrl() + "/second.txt");
+    EXPECT_EQ(listener.Find("second")->finalUrl, TestServerUrl() + "/second.txt");
 }
 
 TEST_F(UrlTasks, SixTasksAtOnceStartFiveWorkersAndTheSixthWaitsForTheFirstToFinish)
 {
     for (int i = 1; i <= 6; ++i) {
-        ASSERT_TRUE(URLToString(BaseUrl() + "/_test/slow?ms=1500&n=" + std::to_string(i),
+        ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/slow?ms=1500&n=" + std::to_string(i),
                                 std::to_string(i)));
     }
     EXPECT_EQ(Manager()->StartedWorkerCount(), 5);
@@ -334,7 +301,7 @@ TEST_F(UrlTasks, SixTasksAtOnceStartFiveWorkersAndTheSixthWaitsForTheFirstToFini
 TEST_F(UrlTasks, TasksOfUnknownKindAreDroppedWithoutAReport)
 {
     ASSERT_TRUE(SubmitTask(new TaskDataBase<7>));
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "after"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "after"));
     ASSERT_TRUE(WaitForReports(1));
     EXPECT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(TaskData::LiveCount(), 0);
@@ -343,8 +310,8 @@ TEST_F(UrlTasks, TasksOfUnknownKindAreDroppedWithoutAReport)
 TEST_F(UrlTasks, ASubmissionTheManagerCannotTakeIsReportedAsAFailure)
 {
     ASSERT_TRUE(Manager()->Stop(false, INFINITE));
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "text"));
-    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/echo", ScratchFolder("no_manager") + "x", "file"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "text"));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/echo", ScratchFolder("no_manager") + "x", "file"));
     ASSERT_TRUE(WaitForReports(2));
     EXPECT_FALSE(listener.Find("text")->ok);
     EXPECT_FALSE(listener.Find("file")->ok);
@@ -358,9 +325,9 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
         for (int i = 0; i < count; ++i) {
             std::string tag = std::to_string(listener.reports.size()) + "/" + std::to_string(i);
             switch (i % 3) {
-            case 0: URLToString(BaseUrl() + "/small.txt", tag); break;
-            case 1: URLToFile(BaseUrl() + "/small.txt", folder + std::to_string(i % 7), tag); break;
-            default: URLToString(BaseUrl() + "/_test/status/404", tag); break;
+            case 0: URLToString(TestServerUrl() + "/small.txt", tag); break;
+            case 1: URLToFile(TestServerUrl() + "/small.txt", folder + std::to_string(i % 7), tag); break;
+            default: URLToString(TestServerUrl() + "/_test/status/404", tag); break;
             }
         }
     };
@@ -386,9 +353,9 @@ TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
     Listener listener;
     listener.Listen();
     for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(URLToString(BaseUrl() + "/_test/trickle?ms=20000", std::to_string(i)));
+        ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/trickle?ms=20000", std::to_string(i)));
     }
-    ASSERT_TRUE(URLToFile(BaseUrl() + "/_test/trickle?ms=20000", ScratchFolder("exit") + "f", "f"));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/trickle?ms=20000", ScratchFolder("exit") + "f", "f"));
     Sleep(700);  // the five transfers are under way
     DWORD start = GetTickCount();
     StopWorkerTasks();
@@ -400,7 +367,7 @@ TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
     // The process stays able to download.
     StartWorkerTasks();
     listener.Listen();
-    ASSERT_TRUE(URLToString(BaseUrl() + "/_test/echo", "later"));
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "later"));
     EXPECT_TRUE(TickUntil([&] { return !listener.reports.empty(); }));
     StopWorkerTasks();
 }

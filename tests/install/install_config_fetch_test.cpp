@@ -1,0 +1,96 @@
+// The install configuration requested from the project's test HTTP server, which
+// with_http_server.sh starts for this program, and the answer applied at a later frame tick.
+#include "install_config_fetch.h"
+
+#include "http_test_support.h"
+#include "install_failure.h"
+#include "install_state.h"
+#include "thread_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+// "安装失败：连接更新服务器失败，请稍后再试" in GBK.
+const char kConnectFailed[] = "\xB0\xB2\xD7\xB0\xCA\xA7\xB0\xDC\xA3\xBA\xC1\xAC\xBD\xD3\xB8\xFC"
+                              "\xD0\xC2\xB7\xFE\xCE\xF1\xC6\xF7\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB"
+                              "\xC9\xD4\xBA\xF3\xD4\xD9\xCA\xD4";
+
+std::vector<std::string> failures;
+
+void RecordFailure(const std::string& message)
+{
+    failures.push_back(message);
+}
+
+class InstallConfigFetch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        installState = InstallState();
+        failures.clear();
+        SetInstallFailureHandler(&RecordFailure);
+        WorkerTaskThread::StartWorkerTasks();
+    }
+    void TearDown() override
+    {
+        WorkerTaskThread::StopWorkerTasks();
+        SetInstallFailureHandler(nullptr);
+    }
+
+    // Requests address as the configured url_config.
+    static void Request(const std::string& address)
+    {
+        std::string text = "[App]\nurl_config=" + address + "\n";
+        IniFile config;
+        ParseIni(config, text.data(), text.size(), "");
+        FetchInstallConfig(TaggedConfig{&config, "", ""});
+    }
+    // Requests address and ticks until the answer was handled.
+    static bool Fetch(const std::string& address)
+    {
+        Request(address);
+        return TickUntil(
+            [] { return installState.phase == PHASE_CONFIG_RECEIVED || !failures.empty(); });
+    }
+};
+
+TEST_F(InstallConfigFetch, RedirectedAnswerFillsTheStateWithTheNewFolderAsBaseAddress)
+{
+    CreateDirectoryA(ServedPath("moved").c_str(), nullptr);
+    WriteFile(ServedPath("moved/install.ini"),
+              "[CONFIG]\r\nclose_processes=lobby.exe\r\nstart_processes=lobby.exe\r\n"
+              "homepage=http://www.example.com/\r\n"
+              "[FILES]\r\nb.7z=00000000000000000000000000000002\r\n"
+              "a.7z=00000000000000000000000000000001\r\n"
+              "[LINKS]\r\ndesktop=16,Lobby,lobby.exe\r\n");
+
+    ASSERT_TRUE(Fetch(TestServerUrl() + "/_test/redirect?to=/moved/install.ini&t={{TIMESTAMP}}"));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(installState.baseUrl, TestServerUrl() + "/moved/");
+    ASSERT_EQ(installState.files.size(), 2u);
+    EXPECT_EQ(installState.files[0].name, "a.7z");
+    EXPECT_EQ(installState.files[1].md5, "00000000000000000000000000000002");
+    EXPECT_EQ(installState.closeProcesses, std::vector<std::string>{"lobby.exe"});
+    ASSERT_EQ(installState.links.size(), 1u);
+    EXPECT_EQ(installState.links[0].folder, 16);
+    EXPECT_EQ(installState.homepage, "http://www.example.com/");
+}
+
+TEST_F(InstallConfigFetch, MissingAnswerFailsWithTheConnectionMessage)
+{
+    ASSERT_TRUE(Fetch(TestServerUrl() + "/_test/status/404"));
+    ASSERT_EQ(failures, std::vector<std::string>{kConnectFailed});
+    EXPECT_NE(installState.phase, PHASE_CONFIG_RECEIVED);
+}
+
+TEST_F(InstallConfigFetch, RequestWithoutTheWorkerPoolFailsAtOnce)
+{
+    WorkerTaskThread::StopWorkerTasks();
+    Request(TestServerUrl() + "/install.ini");
+    EXPECT_EQ(failures, std::vector<std::string>{kConnectFailed});
+}
+
+}  // namespace

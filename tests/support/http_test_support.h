@@ -1,0 +1,17 @@
+// Helpers for Windows test programs that run under with_http_server.sh: the server's address, the
+// folder it serves (through Wine's Z: drive), and frame ticks until the reports have come.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// "http://127.0.0.1:PORT" of the test server.
+std::string TestServerUrl();
+
+// relative (with "/") inside the served folder, as a Windows path.
+std::string ServedPath(const std::string& relative);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Runs frame ticks, as the main window's timer does, until done() or the time is up.
+bool TickUntil(const std::function<bool()>& done, unsigned long timeoutMs = 10000);
