@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """HTTP server for the tests: serves a folder, plus routes under /_test/ for special answers.
 
-Usage: http_test_server.py ROOT PORT_FILE
+Usage: http_test_server.py ROOT PORT_FILE [LOG_FILE]
 Listens on 127.0.0.1 on a free port and writes that port number to PORT_FILE once it accepts
-connections. Files under ROOT are served at /; the test routes are:
+connections. With LOG_FILE, every request is appended to it as one "METHOD PATH" line as soon as
+it arrives, so that tests can tell what was asked and how often. Files under ROOT are served at /;
+the test routes are:
 
   /_test/redirect?to=PATH   302 to PATH
   /_test/echo               the method, a line feed, then the request body exactly
@@ -16,8 +18,19 @@ connections. Files under ROOT are served at /; the test routes are:
 import http.server
 import os
 import sys
+import threading
 import time
 import urllib.parse
+
+log_file = None
+log_lock = threading.Lock()
+
+
+def log_request_line(method, path):
+    if log_file is None:
+        return
+    with log_lock, open(log_file, "a") as f:
+        f.write("%s %s\n" % (method, path))
 
 
 def large_text():
@@ -80,18 +93,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return True
 
     def do_GET(self):
+        log_request_line(self.command, self.path)
         if not self.test_route():
             super().do_GET()
 
     def do_POST(self):
+        log_request_line(self.command, self.path)
         if not self.test_route():
             self.answer(b"POST only to test routes", status=405)
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: http_test_server.py ROOT PORT_FILE")
+    global log_file
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: http_test_server.py ROOT PORT_FILE [LOG_FILE]")
     root, port_file = sys.argv[1], sys.argv[2]
+    if len(sys.argv) == 4:
+        log_file = sys.argv[3]
     handler = lambda *args, **kwargs: Handler(*args, directory=root, **kwargs)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True

@@ -7,19 +7,38 @@
 #include <cstdlib>
 #include <fstream>
 
+// A path of the Linux side, through Wine's Z: drive.
+static std::string WindowsPath(std::string path)
+{
+    path = "Z:" + path;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+static std::string Environment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
 std::string TestServerUrl()
 {
-    const char* port = std::getenv("TEST_HTTP_PORT");
-    return std::string("http://127.0.0.1:") + (port ? port : "1");
+    return "http://127.0.0.1:" + Environment("TEST_HTTP_PORT", "1");
 }
 
 std::string ServedPath(const std::string& relative)
 {
-    const char* root = std::getenv("TEST_HTTP_ROOT");
-    std::string path = std::string("Z:") + (root ? root : "/nonexistent") + "/" + relative;
-    for (char& c : path)
-        c = c == '/' ? '\\' : c;
-    return path;
+    return WindowsPath(Environment("TEST_HTTP_ROOT", "/nonexistent") + "/" + relative);
+}
+
+std::vector<std::string> ServerRequests()
+{
+    std::vector<std::string> requests;
+    std::ifstream log(WindowsPath(Environment("TEST_HTTP_LOG", "/nonexistent")));
+    for (std::string line; std::getline(log, line);)
+        requests.push_back(line);
+    return requests;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

@@ -4,12 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // "http://127.0.0.1:PORT" of the test server.
 std::string TestServerUrl();
 
 // relative (with "/") inside the served folder, as a Windows path.
 std::string ServedPath(const std::string& relative);
+
+// The requests the server has received so far, one "METHOD PATH" each, in order of arrival.
+std::vector<std::string> ServerRequests();
 
 void WriteFile(const std::string& path, const std::string& bytes);
 

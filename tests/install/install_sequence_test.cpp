@@ -1,0 +1,361 @@
+// Whole installations driven tick by tick, as the main window's timer does, against the project's
+// test HTTP server (started by with_http_server.sh), with 7z archives made by 7zz before the run.
+// Every case installs from its own served folder into its own install folder.
+#include "install_sequence.h"
+
+#include "file_md5.h"
+#include "global_callbacks.h"
+#include "http_test_support.h"
+#include "install_failure.h"
+#include "install_state.h"
+#include "thread_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string WindowsPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+const std::string kArchives = WindowsPath(ARCHIVE_DIR);
+const std::string kWork = WindowsPath(WORK_DIR);
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Archive(const std::string& name)
+{
+    return kArchives + "\\" + name;
+}
+
+std::string ProgramsFolder()
+{
+    char path[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, FALSE);
+    return path;
+}
+
+// Relative paths of what each test archive holds (its tree lies beside it). a.7z also holds
+// Config\Config.ini, which the installation changes afterwards.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kArchiveContents = {
+    {"a.7z", {"readme.txt"}},
+    {"b.7z", {"bin\\lobby.dat"}},
+    {"c.7z", {"docs\\notes.txt", "docs\\old\\notes.txt"}},
+};
+
+class RecordingScreens : public IInstallScreens {
+public:
+    // Repeated values (the download wait shows its value every tick) are kept once.
+    void SetInstallProgress(int percent) override
+    {
+        if (progress.empty() || progress.back() != percent)
+            progress.push_back(percent);
+    }
+    void QuitWithMessage(const std::string& message) override { quits.push_back(message); }
+    void ShowFinalScreen() override { ++finalScreens; }
+
+    std::vector<int> progress;
+    std::vector<std::string> quits;
+    int finalScreens = 0;
+};
+
+struct LinkContent {
+    std::string target;
+    std::string workingFolder;
+};
+
+LinkContent ReadShortcut(const std::string& linkPath)
+{
+    LinkContent content;
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
+            char text[MAX_PATH] = "";
+            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+            content.target = text;
+            text[0] = 0;
+            link->GetWorkingDirectory(text, MAX_PATH);
+            content.workingFolder = text;
+        }
+    }
+    if (file)
+        file->Release();
+    if (link)
+        link->Release();
+    CoUninitialize();
+    return content;
+}
+
+std::string ProfileString(const std::string& path, const char* section, const char* key)
+{
+    char text[256] = "";
+    GetPrivateProfileStringA(section, key, "(none)", text, sizeof text, path.c_str());
+    return text;
+}
+
+class InstallSequence : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        installState = InstallState();
+        caseName = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = kWork + "\\" + caseName;
+        CreateDirectoryA(ServedPath(caseName).c_str(), nullptr);
+        WorkerTaskThread::StartWorkerTasks();
+    }
+    void TearDown() override { WorkerTaskThread::StopWorkerTasks(); }
+
+    // Puts an archive of the test set on the server under name.
+    void Serve(const std::string& archive, const std::string& name)
+    {
+        ASSERT_TRUE(CopyFileA(Archive(archive).c_str(), Served(name).c_str(), FALSE)) << archive;
+    }
+    std::string Served(const std::string& name) { return ServedPath(caseName + "/" + name); }
+
+    // The install configuration the server answers with.
+    void ServeConfig(const std::string& files, const std::string& links = std::string())
+    {
+        WriteFile(Served("install.ini"), "[CONFIG]\r\n[FILES]\r\n" + files + "[LINKS]\r\n" + links);
+    }
+    static std::string FileLine(const std::string& archive)
+    {
+        return archive + "=" + FileMd5Hex(Archive(archive)) + "\r\n";
+    }
+
+    // Runs the installation to its end with the configured address of this case.
+    bool Install(const std::string& sourceId = "1001")
+    {
+        std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
+                           "/install.ini?t={{TIMESTAMP}}\n";
+        ParseIni(config, text.data(), text.size(), "");
+        lookup = TaggedConfig{&config, "web", sourceId};
+        InstallInputs inputs{folder, &lookup, nullptr, &screens};
+        ContinuationRecord record;
+        bool ended = TickUntil([&] {
+            Handle_InstallProcess(record, inputs);
+            return record.resumePoint == ContinuationRecord::kFinished;
+        });
+        Handle_InstallProcess(record, inputs);
+        EXPECT_EQ(record.data, nullptr);
+        return ended;
+    }
+
+    // How often the server was asked for name of this case, with or without a query.
+    int Requests(const std::string& name)
+    {
+        std::string asked = "GET /" + caseName + "/" + name;
+        int count = 0;
+        for (const std::string& request : ServerRequests())
+            count += request == asked || request.rfind(asked + "?", 0) == 0;
+        return count;
+    }
+
+    void ExpectExtracted(const std::string& archive)
+    {
+        EXPECT_EQ(ReadBytes(folder + "\\Download\\" + archive), ReadBytes(Archive(archive)));
+        std::string tree = kArchives + "\\trees\\" + archive.substr(0, archive.find('.'));
+        for (const auto& contents : kArchiveContents) {
+            if (contents.first != archive)
+                continue;
+            for (const std::string& file : contents.second) {
+                ASSERT_TRUE(Exists(folder + "\\" + file)) << file;
+                EXPECT_EQ(ReadBytes(folder + "\\" + file), ReadBytes(tree + "\\" + file)) << file;
+            }
+        }
+    }
+
+    std::string caseName;
+    std::string folder;
+    IniFile config;
+    TaggedConfig lookup;
+    RecordingScreens screens;
+};
+
+TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
+{
+    for (const char* archive : {"a.7z", "b.7z", "c.7z"})
+        Serve(archive, archive);
+    std::string relativeLink = ProgramsFolder() + "\\Velora Lobby.lnk";
+    std::string absoluteLink = ProgramsFolder() + "\\Velora Notepad.lnk";
+    DeleteFileA(relativeLink.c_str());
+    DeleteFileA(absoluteLink.c_str());
+    ServeConfig(FileLine("a.7z") + FileLine("b.7z") + FileLine("c.7z"),
+                "lobby=2,Velora Lobby,bin\\lobby.exe\r\nnotepad=2,Velora Notepad,"
+                "C:\\windows\\notepad.exe\r\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+
+    // 3, 5, then 80 - 25 x remaining as the downloads finish (two may finish in one tick), 80,
+    // and 80 + 6 per extraction.
+    std::vector<int>& progress = screens.progress;
+    ASSERT_GE(progress.size(), 7u);
+    EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 2), (std::vector<int>{3, 5}));
+    EXPECT_EQ(std::vector<int>(progress.end() - 5, progress.end()),
+              (std::vector<int>{80, 86, 92, 98, 100}));
+    std::vector<int> downloading(progress.begin() + 2, progress.end() - 5);
+    EXPECT_TRUE(std::is_sorted(downloading.begin(), downloading.end()));
+    for (int percent : downloading)
+        EXPECT_TRUE(percent == 30 || percent == 55) << percent;
+
+    for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
+        ExpectExtracted(archive);
+        EXPECT_EQ(Requests(archive), 1) << archive;
+    }
+
+    std::string lobbyConfig = folder + "\\Config\\Config.ini";
+    EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceType"), "web");
+    EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceID"), "1001");
+    EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "Nickname"), "player");
+
+    LinkContent relative = ReadShortcut(relativeLink);
+    EXPECT_EQ(relative.target, folder + "\\bin\\lobby.exe");
+    EXPECT_EQ(relative.workingFolder, folder);
+    LinkContent absolute = ReadShortcut(absoluteLink);
+    EXPECT_EQ(absolute.target, "C:\\windows\\notepad.exe");
+    EXPECT_EQ(absolute.workingFolder, "");
+}
+
+TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Download").c_str(), nullptr);
+    for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
+        Serve(archive, archive);
+        CopyFileA(Archive(archive).c_str(), (folder + "\\Download\\" + archive).c_str(), FALSE);
+    }
+    ServeConfig(FileLine("a.7z") + FileLine("b.7z") + FileLine("c.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.progress, (std::vector<int>{3, 5, 80, 86, 92, 98, 100}));
+    for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
+        ExpectExtracted(archive);
+        EXPECT_EQ(Requests(archive), 0) << archive;
+    }
+}
+
+TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
+{
+    Serve("a.7z", "a.7z");
+    std::string md5 = FileMd5Hex(Archive("a.7z"));
+    std::transform(md5.begin(), md5.end(), md5.begin(), ::toupper);
+    ServeConfig("a.7z=" + md5 + "\r\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(Requests("a.7z"), 6);
+    EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
+}
+
+// Replaces the served b.7z by the good archive once the first (bad) download has been reported,
+// before the install sequence hears of it.
+std::string goodArchive, servedArchive;
+void RepairServedArchive(const std::string&, const std::string&, bool, const std::string&,
+                         const std::string& tag)
+{
+    if (tag == "b.7z")
+        CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
+}
+
+TEST_F(InstallSequence, RetryAfterABadDownloadFetchesTheArchiveAgain)
+{
+    WriteFile(Served("b.7z"), "damaged in transit");
+    goodArchive = Archive("b.7z");
+    servedArchive = Served("b.7z");
+    auto repair = URLToFileFinishedList::DelegateType::FromFunction(&RepairServedArchive);
+    URLToFileFinished->Add(repair);
+    ServeConfig(FileLine("b.7z"));
+
+    ASSERT_TRUE(Install());
+    URLToFileFinished->Remove(repair);
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_EQ(Requests("b.7z"), 2);
+    ExpectExtracted("b.7z");
+}
+
+TEST_F(InstallSequence, ArchiveThatCannotBeExtractedFailsWithItsNameAndCode)
+{
+    Serve("a.7z", "a.7z");
+    Serve("broken.7z", "broken.7z");
+    ServeConfig(FileLine("a.7z") + FileLine("broken.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法解压文件 broken.7z，错误17"});
+    EXPECT_EQ(screens.progress.back(), 90);
+    EXPECT_EQ(screens.finalScreens, 0);
+    ExpectExtracted("a.7z");
+}
+
+TEST_F(InstallSequence, EmptyFilesListGoesStraightToTheShortcutsAndTheFinalScreen)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Config").c_str(), nullptr);
+    std::string link = ProgramsFolder() + "\\Velora Empty.lnk";
+    DeleteFileA(link.c_str());
+    ServeConfig("", "lobby=2,Velora Empty,lobby.exe\r\n");
+
+    ASSERT_TRUE(Install(""));
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.progress, (std::vector<int>{3, 5, 80, 100}));
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_EQ(ReadShortcut(link).target, folder + "\\lobby.exe");
+    std::string lobbyConfig = folder + "\\Config\\Config.ini";
+    EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceType"), "web");
+    EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceID"), "");
+}
+
+TEST_F(InstallSequence, InstallFolderThatCannotBeCreatedFailsBeforeAnyRequest)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteFile(folder + "\\blocker", "a file where a folder should be");
+    folder += "\\blocker\\game";
+    ServeConfig("");
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法创建安装目录"});
+    EXPECT_TRUE(screens.progress.empty());
+    EXPECT_EQ(Requests("install.ini"), 0);
+    EXPECT_EQ(screens.finalScreens, 0);
+}
+
+TEST_F(InstallSequence, FailedConfigurationRequestEndsTheInstallation)
+{
+    // Nothing is served as install.ini: the server answers 404.
+    ASSERT_TRUE(Install());
+    ASSERT_EQ(screens.quits.size(), 1u);
+    EXPECT_EQ(screens.quits[0], "安装失败：连接更新服务器失败，请稍后再试");
+    EXPECT_EQ(screens.progress, std::vector<int>{3});
+    EXPECT_EQ(screens.finalScreens, 0);
+}
+
+}  // namespace
