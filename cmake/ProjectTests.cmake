@@ -13,7 +13,10 @@ function(add_unit_test name)
                  COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
                          ${CMAKE_CURRENT_BINARY_DIR}/${name}_http_root
                          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
+        # The programs share the prefix's URL cache, whose first use stalls when several
+        # programs set it up at once: they take turns.
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+                                                RESOURCE_LOCK wine_url_cache)
     elseif(WIN32)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
