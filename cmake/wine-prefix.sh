@@ -4,11 +4,14 @@
 set -euo pipefail
 prefix=$1
 export WINEPREFIX=$prefix WINEDEBUG=-all LANG=zh_CN.UTF-8 WINEARCH=win32
+# Wine's menu builder would copy the prefix's menus and file types into the host's own.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
     mkdir -p "$(dirname "$prefix")"
     # Mono and Gecko are not needed by anything here; not offering them keeps set-up quick.
-    env LC_ALL=zh_CN.UTF-8 WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
+    env LC_ALL=zh_CN.UTF-8 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree=;mshtml=" wineboot -i \
+        >/dev/null 2>&1
     wineserver -w
     touch "$prefix/.ready"
 fi
