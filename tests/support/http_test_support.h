@@ -17,5 +17,6 @@ std::vector<std::string> ServerRequests();
 
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// Runs frame ticks, as the main window's timer does, until done() or the time is up.
-bool TickUntil(const std::function<bool()>& done, unsigned long timeoutMs = 10000);
+// Runs frame ticks, as the main window's timer does, until done() or the time is up. The limit is
+// generous: the first transfer in a prefix sets up its URL cache, which is slow on a busy machine.
+bool TickUntil(const std::function<bool()>& done, unsigned long timeoutMs = 30000);

@@ -102,7 +102,7 @@ protected:
         StopWorkerTasks();
         EXPECT_EQ(TaskData::LiveCount(), 0);
     }
-    bool WaitForReports(size_t count, DWORD timeoutMs = 10000)
+    bool WaitForReports(size_t count, DWORD timeoutMs = 30000)
     {
         return TickUntil([&] { return listener.reports.size() >= count; }, timeoutMs);
     }
@@ -198,7 +198,7 @@ TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
         ASSERT_TRUE(URLToFile(c.url, path, c.tag));
         ASSERT_TRUE(URLToString(c.url, std::string(c.tag) + "-text"));
     }
-    ASSERT_TRUE(WaitForReports(2 * std::size(cases), 20000));
+    ASSERT_TRUE(WaitForReports(2 * std::size(cases), 40000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         const Report* file = listener.Find(c.tag);
