@@ -122,11 +122,21 @@ void WidgetContainer::LoadChildren(ResourceManager* manager)
     if (names.empty())
         return;
     for (const std::string& name : SplitList(names)) {
-        if (!manager->CreateWidget(name.c_str(), this)) {
+        if (IsOwnDefinition(name) || !manager->CreateWidget(name.c_str(), this)) {
             manager->Log("RenderEngine::WidgetContainer::LoadWidgetProperties", kLogExpression,
                          "Widget [%s] of [%s] created failed.", name.c_str(), GetName().c_str());
         }
     }
+}
+
+// A definition that lists itself or one of its containers would build children without end.
+bool WidgetContainer::IsOwnDefinition(const std::string& name) const
+{
+    for (const Widget* level = this; level; level = level->GetOwner()) {
+        if (level->GetName() == name)
+            return true;
+    }
+    return false;
 }
 
 void WidgetContainer::Draw(ITarget* target)

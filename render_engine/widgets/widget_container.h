@@ -63,6 +63,7 @@ private:
     int UpdateAndHitTest(ITarget* target, int x, int y, float dt);
     void MoveChildren(int dx, int dy, ITarget* target, bool fromLayout);
     bool AcceptsMouse(Widget* w);
+    bool IsOwnDefinition(const std::string& name) const;
     Widget* LastChild() const;
 
     uint32_t buttonState_ = 0;

@@ -15,17 +15,29 @@ bool WidgetLayer::LoadWidgetProperties(ResourceManager* manager, bool positionOn
 
 int WidgetLayer::OnUpdate(ITarget* target, int x, int y, float dt)
 {
+    auto layersChanged = [target] { return target && target->LayersChanged(); };
     SetFlag(kUpdating, true);
-    if (WidgetHook* hook = GetHook()) {
-        if (int result = hook->OnUpdate(this, target, x, y, dt))
-            return result;
-        if (target && target->LayersChanged())
+    int result = GetHook() ? GetHook()->OnUpdate(this, target, x, y, dt) : 0;
+    if (layersChanged())
+        return result; // the layer may be gone: leave its state alone
+    if (result == 0) {
+        if (target && target->GetTopLayer() == this) {
+            SetRouted(true);
+            return WidgetContainer::OnUpdate(target, x, y, dt);
+        }
+        result = UpdateInBackground(target, dt);
+        if (layersChanged())
             return 0;
+        if (result == 0 && GetHook())
+            result = GetHook()->OnUpdate(this, target, x, y, dt);
     }
-    if (target && target->GetTopLayer() == this) {
-        SetRouted(true);
-        return WidgetContainer::OnUpdate(target, x, y, dt);
-    }
+    SetFlag(kUpdating, false);
+    return result;
+}
+
+// A layer below the top one gives its children no mouse.
+int WidgetLayer::UpdateInBackground(ITarget* target, float dt)
+{
     SetRouted(false);
     for (Widget* child = GetFirstChild(); child; child = child->GetNext()) {
         if (int result = child->OnUpdate(target, NoPosition, NoPosition, dt))
@@ -33,8 +45,7 @@ int WidgetLayer::OnUpdate(ITarget* target, int x, int y, float dt)
         if (target && target->LayersChanged())
             return 0;
     }
-    SetFlag(kUpdating, false);
-    return GetHook() ? GetHook()->OnUpdate(this, target, x, y, dt) : 0;
+    return 0;
 }
 
 void WidgetLayer::OnActivate()

@@ -35,6 +35,8 @@ public:
     }
 
 private:
+    int UpdateInBackground(ITarget* target, float dt);
+
     bool followsView_ = true;
     ITarget* target_ = nullptr;
     void* clickUserData_ = nullptr;

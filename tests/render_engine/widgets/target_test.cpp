@@ -140,6 +140,7 @@ const char kScene[] = R"({
         "Under": { "Type": "Probe", "Rect": "5, 5, 30, 20" },
         "Over": { "Type": "Probe", "Rect": "25, 15, 30, 10" },
         "Top": { "Widgets": ["Spot"] },
+        "Fitted": { "Sprite": "blue" },
         "Spot": { "Type": "Probe", "Width": 8, "Height": 8 }
     }
 })";
@@ -220,6 +221,21 @@ TEST_F(TargetDrawing, ShadeLiesBetweenTheTopLayerAndTheOthers)
     Present();
     EXPECT_EQ(At(2, 2), kWhite) << "the top layer lies over the shade";
     EXPECT_EQ(At(20, 2), kGrey) << "the shade covers the lower layer";
+}
+
+TEST_F(TargetDrawing, ABackgroundInTileModeZeroSizesTheLayer)
+{
+    auto* fitted = new WidgetLayer;
+    fitted->SetName("Fitted");
+    target.PushLayer(fitted);
+    EXPECT_FALSE(fitted->FollowsView());
+    EXPECT_EQ(fitted->GetRect().width, 16);
+    EXPECT_EQ(fitted->GetRect().height, 16);
+    rectangle larger = {0, 0, 256, 128};
+    target.SetViewRect(&larger);
+    EXPECT_EQ(fitted->GetRect().width, 16);
+    EXPECT_EQ(scene->GetRect().width, 256) << "the other layer still follows the view";
+    EXPECT_EQ(target.GetCanvas()->GetWidth(), 256);
 }
 
 TEST_F(TargetDrawing, BackgroundColourLiesBehindEverything)

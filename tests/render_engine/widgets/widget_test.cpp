@@ -33,6 +33,8 @@ const char kScript[] = R"({
                       "Width": 10, "Height": 10 },
         "Named": { "Type": "Probe", "Rect": "rcBox" },
         "Layer": { "Widgets": ["Follower"] },
+        "Loop": { "Type": "WidgetContainer", "Widgets": ["Loop", "Inner"] },
+        "Inner": { "Type": "WidgetContainer", "Widgets": ["Loop", "Plain"] },
         "Follower": { "Type": "Probe", "PositionBase": 10, "PositionOffset": "-5,-5",
                       "Width": 5, "Height": 5 }
     }
@@ -114,6 +116,18 @@ TEST_F(WidgetBase, AnchorsAndNamedRectangles)
     EXPECT_EQ(anchored->GetRect().y, 100 + 80 - 10);
     EXPECT_EQ(named->GetRect().x, 101);
     EXPECT_EQ(named->GetRect().y, 102);
+}
+
+TEST_F(WidgetBase, ADefinitionListingItsOwnContainerIsSkipped)
+{
+    std::unique_ptr<Widget> loop(manager.CreateWidget("Loop", nullptr));
+    auto* inner =
+        static_cast<WidgetContainer*>(Child(static_cast<WidgetContainer*>(loop.get()), "Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(Child(inner, "Plain"), nullptr);
+    EXPECT_EQ(Child(inner, "Loop"), nullptr);
+    EXPECT_EQ(log.Count("Widget [Loop] of [Loop] created failed."), 1u);
+    EXPECT_EQ(log.Count("Widget [Loop] of [Inner] created failed."), 1u);
 }
 
 TEST(WidgetAnchor, PointsOfTheOwner)
