@@ -22,7 +22,6 @@ class GifImage;
 // No transparent colour: pictures go to the plain bitmap, magenta being the hole.
 constexpr COLORREF kNoTransparentColour = CLR_INVALID;
 
-
 class Texture : public ITexture {
 public:
     Texture() = default;
