@@ -3,6 +3,7 @@
 #include "log_capture.h"
 #include "resource_manager.h"
 #include "widget_container.h"
+#include "widget_hook.h"
 #include "widget_layer.h"
 #include "widget_test_support.h"
 
@@ -35,10 +36,25 @@ const char kScript[] = R"({
         "Layer": { "Widgets": ["Follower"] },
         "Loop": { "Type": "WidgetContainer", "Widgets": ["Loop", "Inner"] },
         "Inner": { "Type": "WidgetContainer", "Widgets": ["Loop", "Plain"] },
+        "Hooked": { "Type": "Probe", "Hook": "shared" },
+        "Both": { "Type": "Probe", "Hook": "shared", "HookType": "Recorder" },
         "Follower": { "Type": "Probe", "PositionBase": 10, "PositionOffset": "-5,-5",
                       "Width": 5, "Height": 5 }
-    }
+    },
+    "WidgetHook": { "shared": { "Type": "Recorder", "Active": 1 } }
 })";
+
+// A hook that counts what its widgets tell it.
+class RecordingHook : public WidgetHook {
+public:
+    static WidgetHook* Make() { return new RecordingHook; }
+    void OnAttach(Widget*) override { ++attached; }
+    void OnDetach(Widget*) override { --attached; }
+    void OnRelease(Widget*) override { ++released; }
+    int OnUpdate(Widget*, ITarget*, int, int, float) override { return updateResult; }
+
+    int attached = 0, released = 0, updateResult = 0;
+};
 
 class WidgetBase : public ::testing::Test {
 protected:
@@ -48,6 +64,7 @@ protected:
         CurrentManager = &manager;
         ResourceManager::SetString("BTN_CLOSE", "8");
         manager.RegisterWidgetType("Probe", Probe::Make);
+        manager.RegisterHookType("Recorder", RecordingHook::Make);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
     }
     void TearDown() override { CurrentManager = nullptr; }
@@ -128,6 +145,31 @@ TEST_F(WidgetBase, ADefinitionListingItsOwnContainerIsSkipped)
     EXPECT_EQ(Child(inner, "Loop"), nullptr);
     EXPECT_EQ(log.Count("Widget [Loop] of [Loop] created failed."), 1u);
     EXPECT_EQ(log.Count("Widget [Loop] of [Inner] created failed."), 1u);
+}
+
+TEST_F(WidgetBase, HooksAreSharedByNameOrMadeByType)
+{
+    std::unique_ptr<Widget> hooked(manager.CreateWidget("Hooked", nullptr));
+    auto* shared = static_cast<RecordingHook*>(manager.GetWidgetHook("shared"));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(hooked->GetHook(), shared);
+    EXPECT_TRUE(shared->IsPlaying()) << "its item says Active";
+    EXPECT_EQ(shared->GetName(), "shared");
+
+    std::unique_ptr<Widget> both(manager.CreateWidget("Both", nullptr));
+    auto* own = static_cast<RecordingHook*>(both->GetHook());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared) << "HookType wins over Hook";
+    EXPECT_TRUE(own->IsPlaying()) << "a hook made by type is played by its widget";
+    EXPECT_EQ(shared->attached, 1) << "taken off the second widget again";
+
+    own->updateResult = 42;
+    EXPECT_EQ(both->OnUpdate(nullptr, 0, 0, 0.05f), 42);
+    both->Release();
+    EXPECT_EQ(own->released, 1);
+    EXPECT_EQ(own->attached, 0);
+    EXPECT_EQ(both->GetHook(), nullptr);
+    EXPECT_EQ(both->OnUpdate(nullptr, 0, 0, 0.05f), 0);
 }
 
 TEST(WidgetAnchor, PointsOfTheOwner)
