@@ -16,6 +16,12 @@ struct rectangle {
     int32_t height;
 };
 
+// A point in view coordinates, or a hotspot inside a picture.
+struct point {
+    int32_t x;
+    int32_t y;
+};
+
 class DrawTarget {
 public:
     virtual ~DrawTarget() = default;

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "draw_target.h"
+#include "texture_interface.h"
 #include "w_alpha_bitmap.h"
 
 namespace RenderEngine {
@@ -21,26 +21,6 @@ class GifImage;
 
 // No transparent colour: pictures go to the plain bitmap, magenta being the hole.
 constexpr COLORREF kNoTransparentColour = CLR_INVALID;
-
-class ITexture {
-public:
-    virtual ~ITexture() = default;
-    virtual int GetWidth() = 0;
-    virtual int GetHeight() = 0;
-    virtual bool LoadFromFile(const char* name) = 0;
-    virtual bool LoadFromMemory(const void* data, size_t size) = 0;
-    virtual bool LoadFromPicture(IPicture* picture, COLORREF transparent) = 0;
-    virtual bool LoadFromBitmaps(HBITMAP colour, HBITMAP mask) = 0;
-    virtual bool LoadFromBitmap(HBITMAP bitmap, COLORREF transparent) = 0;
-    virtual bool LoadFromPlainBitmap(HBITMAP bitmap) = 0;
-    virtual void DrawAlpha(DrawTarget* target, int x, int y, const rectangle& rect, int alpha) = 0;
-    virtual void Draw(DrawTarget* target, int x, int y, const rectangle& rect) = 0;
-    virtual bool IsAnimated() { return false; }
-    virtual const std::vector<int>& GetFrameDelays() = 0;
-    virtual bool SelectFrame(int index) = 0;
-    virtual bool IsFresh() = 0;
-    virtual void ResetDrawMarker() = 0;
-};
 
 class Texture : public ITexture {
 public:

@@ -2,8 +2,13 @@
 //   skintool pack DIR OUT.wcg            every file under DIR, named by its path below DIR
 //   skintool list PKG [NAME...]          one line per entry: id, offset, size [, name]
 //   skintool list PKG --names DIR        names taken from the files under DIR
+//   skintool lint SCRIPT [--root DIR]    loads a skin script (loose, or PKG.wcg/NAME) and builds
+//                                        everything it defines, printing the engine's messages
+//                                        as "level function: text"; textures are looked up
+//                                        below DIR (default: the script's folder)
 // Names are hashed as the installer sees them, in GBK. Exit codes: 0 done, 1 refused or failed
-// (the message says why; an existing OUT.wcg is left as it was), 2 wrong arguments.
+// (the message says why; an existing OUT.wcg is left as it was; lint: an error was logged),
+// 2 wrong arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +23,7 @@
 #include "package_table.h"
 #include "package_writer.h"
 #include "skin_folder.h"
+#include "skin_lint.h"
 #include "system_names.h"
 
 namespace {
@@ -33,7 +39,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: skintool pack DIR OUT.wcg\n"
                          "       skintool list PKG [NAME...]\n"
-                         "       skintool list PKG --names DIR\n");
+                         "       skintool list PKG --names DIR\n"
+                         "       skintool lint SCRIPT [--root DIR]\n");
     return kUsage;
 }
 
@@ -173,6 +180,10 @@ int main(int argc, char** argv)
     if (argc < 3)
         return Usage();
     std::string command = argv[1];
+    if (command == "lint") {
+        int result = Lint(argc, argv, 2);
+        return result == kUsage ? Usage() : result;
+    }
     if (command == "pack" && argc == 4)
         return Pack(argv[2], argv[3]);
     if (command == "list")

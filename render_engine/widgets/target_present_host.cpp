@@ -1,0 +1,13 @@
+// Without a window system the composed frame is only ended; tests read the canvas instead.
+#include "target.h"
+
+namespace RenderEngine {
+
+void Target::Paint(HDC__*) {}
+
+void Target::Present()
+{
+    PresentBlocks(nullptr, nullptr);
+}
+
+} // namespace RenderEngine

@@ -1,0 +1,28 @@
+// Copying the composed canvas into the bound window.
+#include <windows.h>
+
+#include "target.h"
+
+namespace RenderEngine {
+
+void Target::Paint(HDC dc)
+{
+    if (canvas_)
+        canvas_->PaintTo(dc, view_.x, view_.y);
+}
+
+void Target::Present()
+{
+    if (!canvas_)
+        return;
+    if (!window_ || !IsWindow(window_)) {
+        PresentBlocks(nullptr, nullptr);
+        return;
+    }
+    RenderFrame();
+    HDC dc = GetDC(window_);
+    canvas_->Present(dc, view_.x, view_.y);
+    ReleaseDC(window_, dc);
+}
+
+} // namespace RenderEngine

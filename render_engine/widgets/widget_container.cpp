@@ -1,0 +1,409 @@
+#include "widget_container.h"
+
+#include "animation.h"
+#include "i_target.h"
+#include "resource_manager.h"
+#include "script_values.h"
+#include "widget_hook.h"
+
+namespace RenderEngine {
+
+namespace {
+
+bool LayersChanged(ITarget* target)
+{
+    return target && target->LayersChanged();
+}
+
+} // namespace
+
+Widget* WidgetContainer::LastChild() const
+{
+    Widget* last = firstChild_;
+    while (last && last->next_)
+        last = last->next_;
+    return last;
+}
+
+void WidgetContainer::AddChild(Widget* widget)
+{
+    if (!widget || widget->owner_ == this)
+        return;
+    widget->owner_ = this;
+    const rectangle& own = GetRect();
+    const rectangle& rect = widget->GetRect();
+    widget->SetRect({rect.x + own.x, rect.y + own.y, rect.width, rect.height});
+    Widget* last = LastChild();
+    widget->previous_ = last;
+    widget->next_ = nullptr;
+    if (last)
+        last->next_ = widget;
+    else
+        firstChild_ = widget;
+}
+
+Widget* WidgetContainer::FindChild(int id)
+{
+    for (Widget* child = firstChild_; child; child = child->next_) {
+        if (child->GetId() == id)
+            return child;
+    }
+    return nullptr;
+}
+
+void WidgetContainer::Clear()
+{
+    Widget* child = firstChild_;
+    firstChild_ = nullptr;
+    captured_ = hovered_ = nullptr;
+    while (child) {
+        Widget* next = child->next_;
+        child->Release();
+        delete child;
+        child = next;
+    }
+}
+
+void WidgetContainer::SetBackground(Sprite* sprite, int tileMode)
+{
+    background_ = sprite;
+    tileMode_ = tileMode;
+    if (!sprite || tileMode != kTileNone)
+        return;
+    rectangle rect = GetRect();
+    rect.width = sprite->GetWidth();
+    SetRect(rect);
+    rect = GetRect();
+    rect.height = sprite->GetHeight();
+    SetRect(rect);
+}
+
+bool WidgetContainer::LoadWidgetProperties(ResourceManager* manager, bool positionOnly)
+{
+    if (!manager)
+        return false;
+    if (positionOnly) {
+        if (IsAutoPosition())
+            Widget::LoadWidgetProperties(manager, true);
+        for (Widget* child = firstChild_; child; child = child->next_) {
+            if (child->IsAutoPosition())
+                child->LoadWidgetProperties(manager, true);
+        }
+        return true;
+    }
+    Widget::LoadWidgetProperties(manager, false);
+    LoadBackground(manager);
+    LoadChildren(manager);
+    return true;
+}
+
+void WidgetContainer::LoadBackground(ResourceManager* manager)
+{
+    const char* name = GetName().c_str();
+    int32_t tileMode = kTileNone;
+    if (!ParseInt(manager->GetWidgetValue(name, "TileMode"), tileMode) || tileMode < 0 ||
+        tileMode > kTileBoth)
+        tileMode = kTileNone;
+    std::string sprite = manager->GetWidgetValue(name, "Sprite");
+    std::string animation = manager->GetWidgetValue(name, "Animation");
+    if (!animation.empty()) {
+        SetBackground(manager->GetAnimation(animation.c_str()), tileMode);
+    } else if (!sprite.empty()) {
+        // A sprite whose picture did not load leaves the background unset.
+        Sprite* background = manager->GetSprite(sprite.c_str());
+        if (background->GetTexture())
+            SetBackground(background, tileMode);
+    }
+}
+
+void WidgetContainer::LoadChildren(ResourceManager* manager)
+{
+    std::string names = manager->GetWidgetValue(GetName().c_str(), "Widgets");
+    if (names.empty())
+        return;
+    for (const std::string& name : SplitList(names)) {
+        if (IsOwnDefinition(name) || !manager->CreateWidget(name.c_str(), this)) {
+            manager->Log("RenderEngine::WidgetContainer::LoadWidgetProperties", kLogExpression,
+                         "Widget [%s] of [%s] created failed.", name.c_str(), GetName().c_str());
+        }
+    }
+}
+
+// A definition that lists itself or one of its containers would build children without end.
+bool WidgetContainer::IsOwnDefinition(const std::string& name) const
+{
+    for (const Widget* level = this; level; level = level->GetOwner()) {
+        if (level->GetName() == name)
+            return true;
+    }
+    return false;
+}
+
+void WidgetContainer::Draw(ITarget* target)
+{
+    if (!target)
+        return;
+    if (IsDirty()) {
+        for (Widget* child = firstChild_; child; child = child->next_)
+            child->SetDirty(true);
+        if (background_)
+            background_->MarkChanged();
+    }
+    if (target->DrawsBackToFront()) {
+        if (background_)
+            DrawSpriteTiled(tileMode_, background_, GetRect(), target);
+        for (Widget* child = firstChild_; child; child = child->next_) {
+            if (child->IsVisible())
+                target->DrawWidget(child);
+        }
+    } else {
+        for (Widget* child = LastChild(); child; child = child->previous_) {
+            if (child->IsVisible())
+                target->DrawWidget(child);
+        }
+        if (background_)
+            DrawSpriteTiled(tileMode_, background_, GetRect(), target);
+    }
+    SetDirty(false);
+}
+
+void WidgetContainer::OnNotify()
+{
+    for (Widget* child = firstChild_; child; child = child->next_)
+        child->OnNotify();
+}
+
+void WidgetContainer::OnActivate()
+{
+    Widget::OnActivate();
+    for (Widget* child = firstChild_; child; child = child->next_)
+        child->OnActivate();
+    readyCheck_ = true;
+}
+
+void WidgetContainer::Release()
+{
+    captured_ = hovered_ = nullptr;
+    readyCheck_ = true;
+    Clear();
+    Widget::Release();
+}
+
+void WidgetContainer::MoveChildren(int dx, int dy, ITarget* target, bool fromLayout)
+{
+    for (Widget* child = firstChild_; child; child = child->next_) {
+        if (child->IsContainer() && child->IsAutoPosition()) {
+            child->Layout(target);
+        } else if (fromLayout && IsLayer()) {
+            continue;
+        } else if (child->positionBase_ != 0) {
+            child->SetPositionBase(-1, child->offsetX_, child->offsetY_);
+        } else {
+            const rectangle& rect = child->GetRect();
+            child->SetRect({rect.x + dx, rect.y + dy, rect.width, rect.height});
+        }
+    }
+}
+
+void WidgetContainer::SetRect(const rectangle& rect)
+{
+    const rectangle old = GetRect();
+    if (old.x == rect.x && old.y == rect.y && old.width == rect.width && old.height == rect.height)
+        return;
+    Widget::SetRect(rect);
+    MoveChildren(rect.x - old.x, rect.y - old.y, nullptr, false);
+}
+
+void WidgetContainer::Layout(ITarget* target)
+{
+    if (!IsAutoPosition())
+        return;
+    const rectangle old = GetRect();
+    Widget::Layout(target);
+    MoveChildren(GetRect().x - old.x, GetRect().y - old.y, target, true);
+}
+
+void WidgetContainer::SetRouted(bool routed)
+{
+    buttonState_ = routed ? buttonState_ | kRouted : buttonState_ & ~kRouted;
+}
+
+void WidgetContainer::BeginUpdate()
+{
+    SetFlag(kUpdating, true);
+    WidgetContainer* owner = GetOwner();
+    if (!owner)
+        return;
+    SetRouted(owner->IsRouted() && (!owner->captured_ || owner->captured_ == this));
+    // The deepest container on the captured path takes the press.
+    if (IsRouted() && captured_)
+        owner->SetRouted(false);
+}
+
+void WidgetContainer::EndUpdate(Widget* capturedBefore)
+{
+    if (GetOwner() && captured_ != capturedBefore)
+        GetOwner()->SetRouted(false);
+    SetRouted(false);
+    SetFlag(kUpdating, false);
+}
+
+int WidgetContainer::OnUpdate(ITarget* target, int x, int y, float dt)
+{
+    BeginUpdate();
+    Widget* capturedBefore = captured_;
+    int result = UpdateContents(target, x, y, dt);
+    // A click handler may have deleted this container with its layer.
+    if (LayersChanged(target))
+        return result;
+    EndUpdate(capturedBefore);
+    return result;
+}
+
+void WidgetContainer::ReadButtons(ITarget* target)
+{
+    uint32_t state = buttonState_ & kRouted;
+    if (buttonState_ & kLeftDown)
+        state |= kLeftWasDown;
+    if (buttonState_ & kRightDown)
+        state |= kRightWasDown;
+    if (IsRouted() && target->IsKeyDown(1))
+        state |= kLeftDown;
+    if (IsRouted() && target->IsKeyDown(2))
+        state |= kRightDown;
+    buttonState_ = state;
+    wheel_ = target->GetWheelDelta();
+}
+
+int WidgetContainer::UpdateContents(ITarget* target, int x, int y, float dt)
+{
+    if (!IsEnabled() || !IsVisible())
+        x = y = NoPosition;
+    if (WidgetHook* hook = GetHook()) {
+        if (int result = hook->OnUpdate(this, target, x, y, dt))
+            return result;
+    }
+    if (readyCheck_) {
+        for (Widget* child = firstChild_; child; child = child->next_) {
+            if (!child->IsReady())
+                return 0;
+        }
+        readyCheck_ = false;
+    }
+    if (background_)
+        background_->Update(target, dt);
+    mouseX_ = x;
+    mouseY_ = y;
+    if (target)
+        ReadButtons(target);
+    if (captured_)
+        return UpdateCaptured(target, x, y, dt);
+    return UpdateAndHitTest(target, x, y, dt);
+}
+
+int WidgetContainer::UpdateCaptured(ITarget* target, int x, int y, float dt)
+{
+    Widget* held = captured_;
+    int result = held->GetId();
+    if (!(buttonState_ & (kLeftDown | kRightDown)))
+        captured_ = nullptr; // this frame's release is still handled below
+    bool clicked = HandleButtons(held);
+    if (LayersChanged(target))
+        return 0;
+    if (!clicked && held != this) {
+        // The captured child gets the real mouse position even outside itself.
+        int childResult = held->OnUpdate(target, mouseX_, mouseY_, dt);
+        if (LayersChanged(target))
+            return 0;
+        if (childResult > 0 && held->IsContainer()) {
+            clicked = true;
+            result = childResult;
+        }
+    }
+    if (held == this && AcceptsMouse(this) && GetHook())
+        GetHook()->OnUpdate(this, target, x, y, dt);
+    if (clicked) {
+        captured_ = nullptr;
+        return result;
+    }
+    if (captured_ && !AcceptsMouse(captured_))
+        captured_ = nullptr;
+    for (Widget* child = LastChild(); child; child = child->previous_) {
+        if (child == held)
+            continue;
+        if (int childResult = child->OnUpdate(target, x, y, dt))
+            return childResult;
+        if (LayersChanged(target))
+            return 0;
+    }
+    return 0;
+}
+
+int WidgetContainer::UpdateAndHitTest(ITarget* target, int x, int y, float dt)
+{
+    bool hitOpen = true;
+    for (Widget* child = LastChild(); child; child = child->previous_) {
+        if (int childResult = child->OnUpdate(target, x, y, dt))
+            return childResult;
+        if (LayersChanged(target))
+            return 0;
+        if (!hitOpen || !AcceptsMouse(child) || !child->Contains(mouseX_, mouseY_))
+            continue;
+        if (hovered_ != child) {
+            if (hovered_)
+                hovered_->SetHover(false);
+            child->SetHover(true);
+            hovered_ = child;
+        }
+        if (LayersChanged(target))
+            return 0;
+        if (HandleButtons(child))
+            return child->GetId();
+        hitOpen = false;
+    }
+    if (!hitOpen)
+        return 0;
+    if (hovered_) {
+        hovered_->SetHover(false);
+        hovered_ = nullptr;
+    }
+    if (Contains(mouseX_, mouseY_) && AcceptsMouse(this) && HandleButtons(this))
+        return GetId();
+    return 0;
+}
+
+bool WidgetContainer::AcceptsMouse(Widget* w)
+{
+    return w->IsEnabled() && w->IsVisible() && !w->IsStatic();
+}
+
+bool WidgetContainer::HandleButtons(Widget* w)
+{
+    if (!AcceptsMouse(w))
+        return false;
+    const uint32_t state = buttonState_;
+    const bool leftPressed = (state & kLeftDown) && !(state & kLeftWasDown);
+    const bool rightPressed = (state & kRightDown) && !(state & kRightWasDown);
+    const bool leftReleased = (state & kLeftWasDown) && !(state & kLeftDown);
+    const bool rightReleased = (state & kRightWasDown) && !(state & kRightDown);
+    bool clicked = false;
+    if (leftPressed) {
+        captured_ = w;
+        clicked = w->OnLButton(true, mouseX_, mouseY_);
+    }
+    if (rightPressed) {
+        captured_ = w;
+        clicked = clicked || w->OnRButton(true, mouseX_, mouseY_);
+    }
+    if (leftReleased && !clicked)
+        clicked = w->OnLButton(false, mouseX_, mouseY_);
+    if (rightReleased && !clicked)
+        clicked = w->OnRButton(false, mouseX_, mouseY_);
+    if (wheel_ != 0 && !clicked)
+        clicked = w->OnWheel(wheel_);
+    if (!clicked)
+        clicked = w->OnMouseMove(mouseX_, mouseY_);
+    return clicked;
+}
+
+} // namespace RenderEngine

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resource_manager.h"
+#include "widget_container.h"
+#include "widget_layer.h"
+#include "widget_test_support.h"
+
+using namespace RenderEngine;
+using TestSupport::Probe;
+using TestSupport::TestTarget;
+using Events = std::vector<std::string>;
+
+namespace {
+
+const char kScript[] = R"({
+    "Widget": {
+        "Main": { "Widgets": ["Back", "Front", "Fixed", "Hidden", "Panel"] },
+        "Back": { "Type": "Probe", "ID": 1, "Left": 10, "Top": 10, "Width": 50, "Height": 50 },
+        "Front": { "Type": "Probe", "ID": 2, "Left": 30, "Top": 30, "Width": 50, "Height": 50 },
+        "Fixed": { "Type": "Probe", "ID": 3, "Static": true, "Rect": "100, 10, 20, 20" },
+        "Hidden": { "Type": "Probe", "ID": 4, "Visible": false, "Rect": "100, 50, 20, 20" },
+        "Panel": { "Type": "WidgetContainer", "Rect": "130, 10, 60, 60", "Widgets": ["Inner"] },
+        "Inner": { "Type": "Probe", "ID": 5, "Left": 10, "Top": 10, "Width": 20, "Height": 20 }
+    }
+})";
+
+struct Clicks {
+    std::vector<int> ids;
+    static bool Record(void* self, WidgetLayer*, int id)
+    {
+        static_cast<Clicks*>(self)->ids.push_back(id);
+        return true;
+    }
+};
+
+class ContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.RegisterWidgetType("Probe", Probe::Make);
+        ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
+        rectangle view = {0, 0, 200, 100};
+        target.Create(nullptr, &manager, false, &view);
+        layer = new WidgetLayer;
+        layer->SetName("Main");
+        layer->SetClickCallback(&clicks, Clicks::Record);
+        target.PushLayer(layer);
+        back = Find(layer, 1);
+        front = Find(layer, 2);
+        fixed = Find(layer, 3);
+        hidden = Find(layer, 4);
+        panel = static_cast<WidgetContainer*>(
+            layer->GetFirstChild()->GetNext()->GetNext()->GetNext()->GetNext());
+        inner = static_cast<Probe*>(panel->FindChild(5));
+        ASSERT_TRUE(back && front && fixed && hidden && inner);
+    }
+
+    static Probe* Find(WidgetContainer* owner, int id)
+    {
+        return static_cast<Probe*>(owner->FindChild(id));
+    }
+    // One frame with the cursor at (x, y) and the left button as given.
+    void Frame(int x, int y, bool left)
+    {
+        target.MoveTo(x, y);
+        target.left = left;
+        target.Update(0.05f);
+    }
+    void ClearEvents()
+    {
+        for (Probe* probe : {back, front, fixed, hidden, inner})
+            probe->events.clear();
+    }
+
+    ResourceManager manager;
+    TestTarget target;
+    WidgetLayer* layer = nullptr;
+    Clicks clicks;
+    Probe *back = nullptr, *front = nullptr, *fixed = nullptr, *hidden = nullptr;
+    Probe* inner = nullptr;
+    WidgetContainer* panel = nullptr;
+};
+
+TEST_F(ContainerTest, HoverGoesToTheFrontMostChild)
+{
+    Frame(40, 40, false);
+    EXPECT_EQ(front->events, Events{"enter"});
+    EXPECT_TRUE(back->events.empty());
+
+    Frame(15, 15, false);
+    EXPECT_EQ(front->events, (Events{"enter", "leave"}));
+    EXPECT_EQ(back->events, Events{"enter"});
+
+    Frame(90, 90, false);
+    EXPECT_EQ(back->events, (Events{"enter", "leave"}));
+    EXPECT_EQ(layer->GetHovered(), nullptr);
+}
+
+TEST_F(ContainerTest, ClickNeedsPressAndReleaseOnTheSameChild)
+{
+    Frame(40, 40, false);
+    Frame(40, 40, true);
+    Frame(40, 40, false);
+    EXPECT_EQ(front->events, (Events{"enter", "down 40,40", "up 40,40"}));
+    EXPECT_EQ(clicks.ids, std::vector<int>{2});
+    EXPECT_TRUE(back->events.empty()) << "only the front-most child is pressed";
+
+    // Pressed on the front child, dragged off and released elsewhere: the release still goes
+    // to it through the capture, with the real position, and reports nothing.
+    ClearEvents();
+    Frame(40, 40, true);
+    Frame(15, 15, true);
+    EXPECT_EQ(front->moveX, 15) << "the captured child follows the mouse";
+    EXPECT_TRUE(back->events.empty()) << "no hover while another child holds the mouse";
+    Frame(15, 15, false);
+    EXPECT_EQ(front->events, (Events{"down 40,40", "up 15,15"}));
+    EXPECT_EQ(clicks.ids, std::vector<int>{2});
+}
+
+TEST_F(ContainerTest, StaticAndHiddenChildrenAreNeverHit)
+{
+    for (int y : {15, 55}) {
+        Frame(105, y, false);
+        Frame(105, y, true);
+        Frame(105, y, false);
+    }
+    EXPECT_TRUE(fixed->events.empty());
+    EXPECT_TRUE(hidden->events.empty());
+    EXPECT_TRUE(clicks.ids.empty());
+}
+
+TEST_F(ContainerTest, NestedContainersPassTheClickUp)
+{
+    Frame(145, 25, false);
+    Frame(145, 25, true);
+    Frame(145, 25, false);
+    EXPECT_EQ(inner->events, (Events{"enter", "down 145,25", "up 145,25"}));
+    EXPECT_EQ(clicks.ids, std::vector<int>{5});
+}
+
+TEST_F(ContainerTest, CaptureKeepsRealPositionsBeyondTheView)
+{
+    Frame(40, 40, true);
+    Frame(-20, 150, true);
+    EXPECT_EQ(front->moveX, -20);
+    EXPECT_EQ(front->moveY, 150);
+    Frame(-20, 150, false);
+    EXPECT_EQ(front->events.back(), "up -20,150");
+    Frame(-20, 150, false);
+    EXPECT_EQ(front->lastX, NoPosition) << "outside the view without a button";
+}
+
+TEST_F(ContainerTest, HiddenPanelGivesItsChildrenNoPosition)
+{
+    Frame(145, 25, false);
+    EXPECT_TRUE(inner->hovered);
+    panel->SetVisible(false);
+    Frame(145, 25, false);
+    EXPECT_EQ(inner->lastX, NoPosition);
+    EXPECT_FALSE(inner->hovered) << "its child loses the hover";
+}
+
+TEST_F(ContainerTest, FindChildSearchesDirectChildrenOnly)
+{
+    EXPECT_EQ(layer->FindChild(2), front);
+    EXPECT_EQ(layer->FindChild(5), nullptr);
+    EXPECT_EQ(layer->FindChild(42), nullptr);
+}
+
+TEST_F(ContainerTest, InactiveWindowGivesNoMouse)
+{
+    target.active = false;
+    Frame(40, 40, true);
+    EXPECT_EQ(front->lastX, NoPosition);
+    EXPECT_TRUE(front->events.empty());
+}
+
+} // namespace
