@@ -1,5 +1,7 @@
 #include "script_values.h"
 
+#include <cmath>
+
 #include <cstdlib>
 
 namespace RenderEngine {
@@ -130,6 +132,17 @@ bool ParseColor(const std::string& text, uint32_t& rgb)
     bool ok = ParseInts(text, values, 3);
     rgb = (values[0] & 0xFF) | (values[1] & 0xFF) << 8 | (values[2] & 0xFF) << 16;
     return ok;
+}
+
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(value);
 }
 
 } // namespace RenderEngine

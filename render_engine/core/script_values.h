@@ -23,5 +23,7 @@ std::vector<std::string> SplitList(const std::string& text);
 bool ParsePoint(const std::string& text, point& value);
 bool ParseRect(const std::string& text, rectangle& value);
 bool ParseColor(const std::string& text, uint32_t& rgb);
+// Expression results become integers by truncation toward zero, saturated to 32 bits (NaN is 0).
+int32_t TruncateToInt32(double value);
 
 } // namespace RenderEngine

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "resource_manager.h"
+#include "script_values.h"
 #include "widget.h"
 #include "widget_container.h"
 
@@ -52,17 +53,6 @@ int FindPart(const char* text, size_t length, const char* prefix, size_t& matche
         }
     }
     return -1;
-}
-
-int32_t Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(value);
 }
 
 bool IsIdentifierByte(char c)
@@ -114,7 +104,7 @@ bool WidgetPropertyCalculator::SetVariable(const std::string& name, const Comple
         return true;
     }
     rectangle rect = widget->GetRect();
-    int32_t number = Truncate(value.real());
+    int32_t number = TruncateToInt32(value.real());
     switch (part) {
     case kLeft: rect.x = number; break;
     case kTop: rect.y = number; break;

@@ -18,18 +18,6 @@ bool SameRect(const rectangle& a, const rectangle& b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// Expression results become integers by truncation toward zero, saturated to 32 bits.
-int32_t Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(value);
-}
-
 } // namespace
 
 void Widget::SetFlag(uint32_t flag, bool on)
@@ -176,7 +164,7 @@ bool Widget::ReadExpression(ResourceManager* manager, const char* key, int32_t& 
     double result = 0;
     if (text.empty() || !manager->Calculate(text.c_str(), this, result))
         return false;
-    value = Truncate(result);
+    value = TruncateToInt32(result);
     return true;
 }
 
@@ -227,7 +215,7 @@ void Widget::ReadPositionBase(ResourceManager* manager)
                !manager->Calculate(parts[1].c_str(), this, y)) {
         return;
     }
-    SetPositionBase(base, Truncate(x), Truncate(y));
+    SetPositionBase(base, TruncateToInt32(x), TruncateToInt32(y));
 }
 
 void Widget::ReadRect(ResourceManager* manager, rectangle& working)
@@ -247,7 +235,8 @@ void Widget::ReadRect(ResourceManager* manager, rectangle& working)
         if (!manager->Calculate(parts[i].c_str(), this, values[i]))
             return;
     }
-    working = {Truncate(values[0]), Truncate(values[1]), Truncate(values[2]), Truncate(values[3])};
+    working = {TruncateToInt32(values[0]), TruncateToInt32(values[1]), TruncateToInt32(values[2]),
+               TruncateToInt32(values[3])};
 }
 
 // Script positions are relative to the owner; the second SetRect makes them absolute.

@@ -2,6 +2,7 @@
 // test HTTP server (started by with_http_server.sh), with 7z archives made by 7zz before the run.
 // Every case installs from its own served folder into its own install folder.
 #include "install_sequence.h"
+#include "read_shortcut.h"
 
 #include "file_md5.h"
 #include "global_callbacks.h"
@@ -78,39 +79,6 @@ public:
     std::vector<std::string> quits;
     int finalScreens = 0;
 };
-
-struct LinkContent {
-    std::string target;
-    std::string workingFolder;
-};
-
-LinkContent ReadShortcut(const std::string& linkPath)
-{
-    LinkContent content;
-    CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link))) &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
-        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
-            char text[MAX_PATH] = "";
-            link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-            content.target = text;
-            text[0] = 0;
-            link->GetWorkingDirectory(text, MAX_PATH);
-            content.workingFolder = text;
-        }
-    }
-    if (file)
-        file->Release();
-    if (link)
-        link->Release();
-    CoUninitialize();
-    return content;
-}
 
 std::string ProfileString(const std::string& path, const char* section, const char* key)
 {
