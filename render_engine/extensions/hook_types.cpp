@@ -3,6 +3,7 @@
 #include "resource_manager.h"
 #include "widget_button_flash.h"
 #include "widget_dragger.h"
+#include "widget_events.h"
 #include "widget_hook_chain.h"
 #include "widget_mover.h"
 #include "widget_pulser.h"
@@ -23,6 +24,7 @@ void RegisterHookTypes(ResourceManager& manager)
 {
     manager.RegisterHookType("ButtonFlash", MakeHook<WidgetButtonFlash>);
     manager.RegisterHookType("Dragger", MakeHook<WidgetDragger>);
+    manager.RegisterHookType("Events", MakeHook<WidgetEvents>);
     manager.RegisterHookType("HookChain", MakeHook<WidgetHookChain>);
     manager.RegisterHookType("Mover", MakeHook<WidgetMover>);
     manager.RegisterHookType("Pulser", MakeHook<WidgetPulser>);

@@ -8,6 +8,7 @@
 #include "widget_button_flash.h"
 #include "widget_container.h"
 #include "widget_dragger.h"
+#include "widget_events.h"
 #include "widget_hook_chain.h"
 #include "widget_mover.h"
 #include "widget_pulser.h"
@@ -108,8 +109,9 @@ TEST_F(WidgetHooks, TypeNamesMakeTheirClassesPlayingOnlyWhereTheClassStartsSo)
         const char* type;
         bool playing;
     };
-    for (Case c : {Case{"ButtonFlash", false}, Case{"Dragger", false}, Case{"HookChain", true},
-                   Case{"Mover", false}, Case{"Pulser", false}, Case{"Timeout", false}}) {
+    for (Case c : {Case{"ButtonFlash", false}, Case{"Dragger", false}, Case{"Events", true},
+                   Case{"HookChain", true}, Case{"Mover", false}, Case{"Pulser", false},
+                   Case{"Timeout", false}}) {
         WidgetHook* hook = manager.CreateWidgetHook(c.type);
         ASSERT_NE(hook, nullptr) << c.type;
         EXPECT_EQ(hook->IsPlaying(), c.playing) << c.type;
@@ -354,6 +356,30 @@ TEST_F(WidgetHooks, ChainsNamingEachOtherEndInsteadOfRecursing)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetHook1(), nullptr);
     EXPECT_EQ(log.Count("Hook chain [loop] contains itself."), 1u);
+}
+
+TEST_F(WidgetHooks, EventsPassCallsWhilePlayingButUpdatesAlways)
+{
+    auto* events = dynamic_cast<WidgetEvents*>(manager.CreateWidgetHook("Events"));
+    ASSERT_NE(events, nullptr);
+    std::vector<std::string> calls;
+    events->onUpdate = {&calls, [](void* o, Widget* w, ITarget*, int x, int, float) {
+                            static_cast<std::vector<std::string>*>(o)->push_back("update " +
+                                                                                 std::to_string(x));
+                            return w->GetId();
+                        }};
+    events->onLButton = {&calls, [](void* o, Widget*, bool down, int, int) {
+                             static_cast<std::vector<std::string>*>(o)->push_back("press");
+                             return down;
+                         }};
+    widget.AttachHook(events);
+    EXPECT_EQ(Frame(0.1f, 3), 7);
+    EXPECT_TRUE(widget.GetHook()->OnLButton(&widget, true, 0, 0));
+    EXPECT_FALSE(widget.GetHook()->OnRButton(&widget, true, 0, 0)) << "no callback";
+    events->Stop();
+    EXPECT_FALSE(widget.GetHook()->OnLButton(&widget, true, 0, 0));
+    EXPECT_EQ(Frame(0.1f, 4), 7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"update 3", "press", "update 4"}));
 }
 
 } // namespace
