@@ -10,6 +10,7 @@
 #include "widget_dragger.h"
 #include "widget_events.h"
 #include "widget_hook_chain.h"
+#include "widget_layer.h"
 #include "widget_mover.h"
 #include "widget_pulser.h"
 #include "widget_test_support.h"
@@ -380,6 +381,82 @@ TEST_F(WidgetHooks, EventsPassCallsWhilePlayingButUpdatesAlways)
     EXPECT_FALSE(widget.GetHook()->OnLButton(&widget, true, 0, 0));
     EXPECT_EQ(Frame(0.1f, 4), 7);
     EXPECT_EQ(calls, (std::vector<std::string>{"update 3", "press", "update 4"}));
+}
+
+const char kLayerScript[] = R"({
+    "Widget": {
+        "Main": { "Widgets": ["Grip", "Ticker"] },
+        "Grip": { "Type": "Plain", "Rect": "10, 10, 40, 40", "HookType": "Dragger" },
+        "Ticker": { "Type": "Plain", "ID": 9, "Rect": "0, 80, 5, 5", "Hook": "timeout" }
+    },
+    "WidgetHook": { "timeout": { "Type": "Timeout", "Seconds": 2, "Active": 1 } }
+})";
+
+// A widget with no behaviour of its own: everything it is told goes to its hook.
+class Plain : public Widget {
+public:
+    static Widget* Make() { return new Plain; }
+    void Draw(ITarget*) override { SetDirty(false); }
+};
+
+// Hooks on widgets of a layer, driven by the mouse and the frame clock of a render target.
+class DrivenHooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.RegisterWidgetType("Plain", Plain::Make);
+        ASSERT_TRUE(manager.LoadScript(kLayerScript, sizeof kLayerScript - 1));
+        rectangle view = {0, 0, 200, 100};
+        target.Create(nullptr, &manager, false, &view);
+        layer = new WidgetLayer;
+        layer->SetName("Main");
+        layer->SetClickCallback(&clicks, [](void* self, WidgetLayer*, int id) {
+            static_cast<std::vector<int>*>(self)->push_back(id);
+            return true;
+        });
+        target.PushLayer(layer);
+        grip = layer->GetFirstChild();
+    }
+    void Frame(int x, int y, bool left)
+    {
+        target.MoveTo(x, y);
+        target.left = left;
+        target.Update(0.05f);
+    }
+
+    ResourceManager manager;
+    TestSupport::TestTarget target;
+    WidgetLayer* layer = nullptr;
+    Widget* grip = nullptr;
+    std::vector<int> clicks;
+};
+
+TEST_F(DrivenHooks, DraggerByTypeDragsItsWidgetWithTheMouseAndKeepsItInTheView)
+{
+    ASSERT_NE(dynamic_cast<WidgetDragger*>(grip->GetHook()), nullptr);
+    EXPECT_TRUE(grip->GetHook()->IsPlaying()) << "played by the widget";
+    Frame(30, 40, false);
+    Frame(30, 40, true);
+    Frame(100, 80, true);
+    EXPECT_EQ(grip->GetRect().x, 80);
+    EXPECT_EQ(grip->GetRect().y, 50);
+    Frame(500, -50, true); // beyond the view while the button is held
+    EXPECT_EQ(grip->GetRect().x, 190);
+    EXPECT_EQ(grip->GetRect().y, 0);
+    Frame(150, 60, false);
+    Frame(20, 20, false);
+    EXPECT_EQ(grip->GetRect().x, 190) << "the drag ends with the release";
+    EXPECT_EQ(grip->GetRect().width, 40);
+}
+
+TEST_F(DrivenHooks, TimeoutMakesItsLayerReportTheWidgetOnce)
+{
+    for (int frame = 0; frame < 39; ++frame)
+        Frame(NoPosition, NoPosition, false);
+    EXPECT_TRUE(clicks.empty()) << "1.95 s";
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(NoPosition, NoPosition, false);
+    EXPECT_EQ(clicks, std::vector<int>{9});
 }
 
 } // namespace
