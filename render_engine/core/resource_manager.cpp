@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "animation.h"
+#include "hook_types.h"
 #include "json_reader.h"
 #include "resource_loader.h"
 #include "resource_package.h"
@@ -87,6 +88,7 @@ ResourceManager::ResourceManager()
     newTexture_ = NewGdiTexture;
 #endif
     RegisterWidgetType("WidgetContainer", [] { return static_cast<Widget*>(new WidgetContainer); });
+    RegisterHookTypes(*this);
 }
 
 ResourceManager::~ResourceManager()
