@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "animation.h"
+#include "button.h"
+#include "custom_widget.h"
+#include "image.h"
 #include "json_reader.h"
 #include "resource_loader.h"
 #include "resource_package.h"
@@ -87,6 +90,9 @@ ResourceManager::ResourceManager()
     newTexture_ = NewGdiTexture;
 #endif
     RegisterWidgetType("WidgetContainer", [] { return static_cast<Widget*>(new WidgetContainer); });
+    RegisterWidgetType("Image", [] { return static_cast<Widget*>(new Image); });
+    RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
+    RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
 }
 
 ResourceManager::~ResourceManager()
