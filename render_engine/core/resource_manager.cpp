@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "animation.h"
+#include "bitmap_image.h"
 #include "button.h"
 #include "custom_widget.h"
 #include "image.h"
@@ -91,6 +92,7 @@ ResourceManager::ResourceManager()
 #endif
     RegisterWidgetType("WidgetContainer", [] { return static_cast<Widget*>(new WidgetContainer); });
     RegisterWidgetType("Image", [] { return static_cast<Widget*>(new Image); });
+    RegisterWidgetType("BitmapImage", [] { return static_cast<Widget*>(new BitmapImage); });
     RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
 }

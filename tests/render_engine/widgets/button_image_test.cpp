@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "bitmap_image.h"
 #include "button.h"
 #include "custom_widget.h"
 #include "image.h"
@@ -261,6 +262,61 @@ TEST(CustomWidgetTest, DrawingIsTheCallbacks)
     widget.Draw(&target);
     EXPECT_EQ(customDraws, 11);
     EXPECT_FALSE(widget.IsDirty());
+}
+
+// Bitmaps for the bitmap image: a handle names a test picture, and the texture records the
+// transparent colour it was asked to key out.
+class BitmapTexture : public TestTexture {
+public:
+    bool LoadFromBitmap(HBITMAP bitmap, COLORREF transparent) override
+    {
+        keyedColour = transparent;
+        return bitmap && LoadFromFile(reinterpret_cast<const char*>(bitmap));
+    }
+    COLORREF keyedColour = 0;
+};
+
+class TestBitmapImage : public BitmapImage {
+public:
+    BitmapTexture* texture = nullptr;
+
+protected:
+    ITexture* NewTexture() override { return texture = new BitmapTexture; }
+};
+
+HBITMAP Picture(const char* name)
+{
+    return reinterpret_cast<HBITMAP>(const_cast<char*>(name));
+}
+
+TEST_F(ButtonTest, ABitmapLiesInFrontOfTheImagesPicture)
+{
+    TestTexture::Pictures()["wide"] = {12, 6, kFrame2};
+    TestTexture::Pictures()["small"] = {3, 3, kFrame3};
+    auto* image = new TestBitmapImage;
+    image->SetSprite(manager.GetSprite("frame0"));
+    image->SetRect({100, 30, 16, 16});
+    layer->AddChild(image);
+
+    EXPECT_FALSE(image->SetBitmap(nullptr, nullptr));
+    EXPECT_FALSE(image->SetBitmap(Picture("no such picture"), nullptr));
+    EXPECT_EQ(image->GetBitmapSprite(), nullptr) << "a failed load shows no bitmap";
+    Frame(0, 63, false);
+    EXPECT_EQ(At(101, 31), kFrame0) << "without a bitmap it draws like an image";
+
+    const COLORREF magenta = 0xFF00FF;
+    ASSERT_TRUE(image->SetBitmap(Picture("wide"), &magenta));
+    EXPECT_EQ(image->texture->keyedColour, magenta);
+    EXPECT_EQ(image->GetBitmapSprite()->GetWidth(), 12) << "a new sprite takes the bitmap's size";
+    Frame(0, 63, false);
+    EXPECT_EQ(At(101, 31), kFrame2);
+    EXPECT_EQ(At(114, 40), kFrame0) << "the picture shows beside the bitmap";
+
+    ASSERT_TRUE(image->SetBitmap(Picture("small"), nullptr));
+    EXPECT_EQ(image->texture->keyedColour, 0xFFFFFFFFu) << "no colour is keyed out";
+    EXPECT_EQ(image->GetBitmapSprite()->GetWidth(), 12) << "the sprite keeps its rectangle";
+
+    EXPECT_TRUE(image->IsStatic());
 }
 
 } // namespace
