@@ -10,6 +10,7 @@
 #include "button.h"
 #include "custom_widget.h"
 #include "image.h"
+#include "label.h"
 #include "json_reader.h"
 #include "resource_loader.h"
 #include "resource_package.h"
@@ -95,6 +96,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("BitmapImage", [] { return static_cast<Widget*>(new BitmapImage); });
     RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
+    RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
 }
 
 ResourceManager::~ResourceManager()

@@ -1,5 +1,6 @@
 #include "bitmap_image.h"
 
+#include "drawn_texture.h"
 #include "i_target.h"
 #include "sprite.h"
 
@@ -11,6 +12,11 @@ namespace {
 constexpr COLORREF kNoTransparentPixels = 0xFFFFFFFF;
 
 } // namespace
+
+ITexture* BitmapImage::NewTexture()
+{
+    return NewDrawnTexture();
+}
 
 BitmapImage::~BitmapImage()
 {

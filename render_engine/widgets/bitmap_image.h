@@ -18,7 +18,7 @@ public:
     Sprite* GetBitmapSprite() const { return bitmapSprite_; }
 
 protected:
-    // The texture that holds the bitmap: the GDI texture on Windows, none elsewhere.
+    // The texture that holds the bitmap.
     virtual ITexture* NewTexture();
 
 private:

@@ -1,9 +1,10 @@
-#include "bitmap_image.h"
+#include "drawn_texture.h"
+
 #include "texture.h"
 
 namespace RenderEngine {
 
-ITexture* BitmapImage::NewTexture()
+ITexture* NewDrawnTexture()
 {
     return new Texture;
 }
