@@ -78,7 +78,9 @@ void Label::ReadLabelKeys(ResourceManager* manager)
         SetTransColor(colour);
     double format = 0;
     std::string text = read("Format");
-    if (!text.empty() && manager->Calculate(text.c_str(), this, format))
+    // Out-of-range results are no flags at all; converting them would be undefined.
+    if (!text.empty() && manager->Calculate(text.c_str(), this, format) && format > -2147483649.0 &&
+        format < 2147483648.0)
         SetFormat(static_cast<int>(format));
 #ifdef _WIN32
     text = read("Font");
