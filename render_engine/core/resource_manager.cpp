@@ -6,7 +6,12 @@
 #include <cstring>
 
 #include "animation.h"
+#include "bitmap_image.h"
+#include "button.h"
+#include "custom_widget.h"
 #include "hook_types.h"
+#include "image.h"
+#include "label.h"
 #include "json_reader.h"
 #include "resource_loader.h"
 #include "resource_package.h"
@@ -88,6 +93,11 @@ ResourceManager::ResourceManager()
     newTexture_ = NewGdiTexture;
 #endif
     RegisterWidgetType("WidgetContainer", [] { return static_cast<Widget*>(new WidgetContainer); });
+    RegisterWidgetType("Image", [] { return static_cast<Widget*>(new Image); });
+    RegisterWidgetType("BitmapImage", [] { return static_cast<Widget*>(new BitmapImage); });
+    RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
+    RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
+    RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
     RegisterHookTypes(*this);
 }
 

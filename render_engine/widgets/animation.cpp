@@ -89,6 +89,10 @@ void Animation::SetFrameSprites(const std::vector<Sprite*>& sprites)
     frameSprites_ = sprites;
     frameCount_ = rowFrames_ = static_cast<int>(sprites.size());
     changeState_ = -1;
+    // The first frame shows at once, so the animation has a picture and a size before it plays.
+    currentFrame_ = 0;
+    if (!frameSprites_.empty())
+        ApplyFrameSprite(0);
 }
 
 void Animation::SetFrame(int frame)

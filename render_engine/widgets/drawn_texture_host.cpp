@@ -1,0 +1,10 @@
+#include "drawn_texture.h"
+
+namespace RenderEngine {
+
+ITexture* NewDrawnTexture()
+{
+    return nullptr;
+}
+
+} // namespace RenderEngine
