@@ -596,15 +596,22 @@ void ResourceManager::RegisterHookType(const char* type, HookConstructor constru
     hookTypes_[type] = constructor;
 }
 
+void EmitLog(LogFunction callback, void* userData, const char* functionName, int level,
+             const char* format, va_list arguments)
+{
+    if (!callback)
+        return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    callback(userData, functionName, level, text);
+}
+
 void ResourceManager::Log(const char* functionName, int level, const char* format, ...)
 {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    EmitLog(logCallback_, logUserData_, functionName, level, format, arguments);
     va_end(arguments);
-    if (logCallback_)
-        logCallback_(logUserData_, functionName, level, text);
 }
 
 void ResourceManager::SetLogCallback(void* userData, LogFunction callback)

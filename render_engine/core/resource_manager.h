@@ -3,6 +3,8 @@
 // once by name and owned here. It also carries the engine's log callback.
 #pragma once
 
+#include <cstdarg>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,6 +31,10 @@ constexpr int kLogError = 3;
 constexpr int kLogExpression = 2;
 
 using LogFunction = int (*)(void* userData, const char* functionName, int level, const char* text);
+
+// Formats a message (at most 1023 bytes) and hands it to callback, when there is one.
+void EmitLog(LogFunction callback, void* userData, const char* functionName, int level,
+             const char* format, va_list arguments);
 using WidgetConstructor = Widget* (*)();
 using HookConstructor = WidgetHook* (*)();
 using TextureConstructor = ITexture* (*)();

@@ -219,13 +219,10 @@ void ITarget::SetLogCallback(void* userData, TargetLogFunction callback)
 
 void ITarget::Log(const char* functionName, int level, const char* format, ...)
 {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    EmitLog(logCallback_, logUserData_, functionName, level, format, arguments);
     va_end(arguments);
-    if (logCallback_)
-        logCallback_(logUserData_, functionName, level, text);
 }
 
 } // namespace RenderEngine

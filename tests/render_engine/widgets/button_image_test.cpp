@@ -13,6 +13,7 @@
 #include "widget_test_support.h"
 
 using namespace RenderEngine;
+using TestSupport::Clicks;
 using TestSupport::TestCanvasTarget;
 using TestSupport::TestTexture;
 
@@ -41,15 +42,6 @@ const char kScript[] = R"({
         "Below": { "Type": "Image", "Sprite": "white", "Left": 40, "Top": "-Height" }
     }
 })";
-
-struct Clicks {
-    std::vector<int> ids;
-    static bool Record(void* self, WidgetLayer*, int id)
-    {
-        static_cast<Clicks*>(self)->ids.push_back(id);
-        return true;
-    }
-};
 
 class ButtonTest : public ::testing::Test {
 protected:

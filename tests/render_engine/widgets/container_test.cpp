@@ -9,6 +9,7 @@
 #include "widget_test_support.h"
 
 using namespace RenderEngine;
+using TestSupport::Clicks;
 using TestSupport::Probe;
 using TestSupport::TestTarget;
 using Events = std::vector<std::string>;
@@ -26,15 +27,6 @@ const char kScript[] = R"({
         "Inner": { "Type": "Probe", "ID": 5, "Left": 10, "Top": 10, "Width": 20, "Height": 20 }
     }
 })";
-
-struct Clicks {
-    std::vector<int> ids;
-    static bool Record(void* self, WidgetLayer*, int id)
-    {
-        static_cast<Clicks*>(self)->ids.push_back(id);
-        return true;
-    }
-};
 
 class ContainerTest : public ::testing::Test {
 protected:

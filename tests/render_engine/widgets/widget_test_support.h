@@ -11,6 +11,7 @@
 #include "sprite.h"
 #include "target.h"
 #include "widget.h"
+#include "widget_layer.h"
 
 namespace TestSupport {
 
@@ -98,5 +99,15 @@ public:
 
 using TestTarget = InputTarget<UpdateOnlyTarget>;
 using TestCanvasTarget = InputTarget<Target>;
+
+// The ids a layer reports to the application, in order; pass Record as its click callback.
+struct Clicks {
+    std::vector<int> ids;
+    static bool Record(void* self, WidgetLayer*, int id)
+    {
+        static_cast<Clicks*>(self)->ids.push_back(id);
+        return true;
+    }
+};
 
 } // namespace TestSupport
