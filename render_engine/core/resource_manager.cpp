@@ -9,6 +9,7 @@
 #include "bitmap_image.h"
 #include "button.h"
 #include "custom_widget.h"
+#include "flash.h"
 #include "hook_types.h"
 #include "image.h"
 #include "json_reader.h"
@@ -98,6 +99,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
+    RegisterWidgetType("Flash", [] { return static_cast<Widget*>(new Flash); });
     RegisterHookTypes(*this);
 }
 
