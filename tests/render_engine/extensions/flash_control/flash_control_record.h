@@ -16,11 +16,10 @@ struct FlashControlRecord {
     LONG objectsCreated;
     // Held references to the host's COM objects.
     BOOL holdsClientSite, holdsSink;
-    ULONG siteLeftAfterRelease, sinkLeftAfterRelease; // counts returned by the control's Release
     // Activation.
     BOOL windowlessActive, closed;
     HRESULT canWindowlessActivate;
-    RECT contextPosition, objectRect;
+    RECT objectRect; // the last position the host gave
     // Scripting calls.
     WCHAR wmode[32];
     WCHAR movie[MAX_PATH];
@@ -28,7 +27,6 @@ struct FlashControlRecord {
     BOOL playing;
     // Drawing.
     LONG draws, invalidations;
-    LONG drawIndex;
     RECTL drawBounds;
 };
 

@@ -127,11 +127,10 @@ public:
         windowless->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
         IOleInPlaceFrame* frame = nullptr;
         IOleInPlaceUIWindow* document = nullptr;
-        RECT clip;
+        RECT position, clip;
         OLEINPLACEFRAMEINFO frameInfo = {};
         frameInfo.cb = sizeof frameInfo;
-        windowless->GetWindowContext(&frame, &document, &record->contextPosition, &clip,
-                                     &frameInfo);
+        windowless->GetWindowContext(&frame, &document, &position, &clip, &frameInfo);
         windowlessSite_ = windowless;
         record->windowlessActive = record->canWindowlessActivate == S_OK;
         StartTimer();
@@ -165,13 +164,12 @@ public:
     NOT_IMPLEMENTED(GetDropTarget(IDropTarget**))
 
     // IViewObject: the known frame.
-    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC dc,
+    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
                                    LPCRECTL bounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
                                    ULONG_PTR) override
     {
         if (aspect != DVASPECT_CONTENT || !dc || !bounds)
             return E_INVALIDARG;
-        record->drawIndex = index;
         record->drawBounds = *bounds;
         const RECT left = {bounds->left, bounds->top, (bounds->left + bounds->right) / 2,
                            bounds->bottom};
@@ -308,7 +306,7 @@ private:
     void DropClientSite()
     {
         if (clientSite_)
-            record->siteLeftAfterRelease = clientSite_->Release();
+            clientSite_->Release();
         clientSite_ = nullptr;
     }
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -372,7 +370,7 @@ private:
         {
             if (cookie != kCookie || !sink)
                 return CONNECT_E_NOCONNECTION;
-            record->sinkLeftAfterRelease = sink->Release();
+            sink->Release();
             sink = nullptr;
             record->holdsSink = FALSE;
             return S_OK;
