@@ -16,6 +16,7 @@
 #include "resource_loader.h"
 #include "resource_package.h"
 #include "script_values.h"
+#include "slider.h"
 #include "sprite.h"
 #include "texture_interface.h"
 #include "widget.h"
@@ -98,6 +99,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
+    RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
     RegisterHookTypes(*this);
 }
 
