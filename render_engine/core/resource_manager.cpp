@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "algorism_image.h"
 #include "animation.h"
 #include "bitmap_image.h"
 #include "button.h"
@@ -100,6 +101,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
     RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
+    RegisterWidgetType("AlgorismImage", [] { return static_cast<Widget*>(new AlgorismImage); });
     RegisterHookTypes(*this);
 }
 
