@@ -23,6 +23,7 @@
 #include "widget.h"
 #include "widget_container.h"
 #include "widget_hook.h"
+#include "widget_matrix.h"
 
 #ifdef _WIN32
 #include "texture.h"
@@ -102,6 +103,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
     RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
     RegisterWidgetType("AlgorismImage", [] { return static_cast<Widget*>(new AlgorismImage); });
+    RegisterWidgetType("WidgetMatrix", [] { return static_cast<Widget*>(new WidgetMatrix); });
     RegisterHookTypes(*this);
 }
 
