@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "algorism_image.h"
 #include "animation.h"
 #include "bitmap_image.h"
 #include "button.h"
@@ -17,11 +18,13 @@
 #include "resource_loader.h"
 #include "resource_package.h"
 #include "script_values.h"
+#include "slider.h"
 #include "sprite.h"
 #include "texture_interface.h"
 #include "widget.h"
 #include "widget_container.h"
 #include "widget_hook.h"
+#include "widget_matrix.h"
 
 #ifdef _WIN32
 #include "texture.h"
@@ -100,6 +103,9 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
     RegisterWidgetType("Flash", [] { return static_cast<Widget*>(new Flash); });
+    RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
+    RegisterWidgetType("AlgorismImage", [] { return static_cast<Widget*>(new AlgorismImage); });
+    RegisterWidgetType("WidgetMatrix", [] { return static_cast<Widget*>(new WidgetMatrix); });
     RegisterHookTypes(*this);
 }
 

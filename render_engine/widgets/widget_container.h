@@ -56,6 +56,8 @@ protected:
     int UpdateContents(ITarget* target, int x, int y, float dt);
     void LoadBackground(ResourceManager* manager);
     void LoadChildren(ResourceManager* manager);
+    // Whether name is the definition of this container or of one that holds it.
+    bool IsOwnDefinition(const std::string& name) const;
 
 private:
     void ReadButtons(ITarget* target);
@@ -63,7 +65,6 @@ private:
     int UpdateAndHitTest(ITarget* target, int x, int y, float dt);
     void MoveChildren(int dx, int dy, ITarget* target, bool fromLayout);
     bool AcceptsMouse(Widget* w);
-    bool IsOwnDefinition(const std::string& name) const;
     Widget* LastChild() const;
 
     uint32_t buttonState_ = 0;
