@@ -31,19 +31,45 @@ namespace {
 
 // The ids the program defines as string macros before it builds its layer (1 to 19).
 const char* const kControlIds[] = {
-    "NONE",          "PNL_BEGIN",         "PNL_CUSTOM",       "PNL_INSTALL",
-    "PNL_END",       "LBL_INSTALL_STATUS", "BTN_BEGIN",       "BTN_CLOSE",
-    "BTN_MINIMIZE",  "BTN_INSTALL",       "BTN_AGREE_LICENSE", "BTN_READ_LICENSE",
-    "BTN_CUSTOM_INSTALL", "BTN_CHANGE_DIR", "BTN_PREV_STEP",   "BTN_NEXT_STEP",
-    "BTN_START_GAME", "BTN_SET_FRONTPAGE", "BTN_END",
+    "NONE",
+    "PNL_BEGIN",
+    "PNL_CUSTOM",
+    "PNL_INSTALL",
+    "PNL_END",
+    "LBL_INSTALL_STATUS",
+    "BTN_BEGIN",
+    "BTN_CLOSE",
+    "BTN_MINIMIZE",
+    "BTN_INSTALL",
+    "BTN_AGREE_LICENSE",
+    "BTN_READ_LICENSE",
+    "BTN_CUSTOM_INSTALL",
+    "BTN_CHANGE_DIR",
+    "BTN_PREV_STEP",
+    "BTN_NEXT_STEP",
+    "BTN_START_GAME",
+    "BTN_SET_FRONTPAGE",
+    "BTN_END",
 };
 enum Id {
-    PNL_BEGIN = 2, PNL_CUSTOM, PNL_INSTALL, PNL_END, LBL_INSTALL_STATUS,
-    BTN_CLOSE = 8, BTN_MINIMIZE, BTN_INSTALL, BTN_AGREE_LICENSE, BTN_READ_LICENSE,
-    BTN_CUSTOM_INSTALL, BTN_CHANGE_DIR, BTN_PREV_STEP, BTN_NEXT_STEP, BTN_START_GAME,
+    PNL_BEGIN = 2,
+    PNL_CUSTOM,
+    PNL_INSTALL,
+    PNL_END,
+    LBL_INSTALL_STATUS,
+    BTN_CLOSE = 8,
+    BTN_MINIMIZE,
+    BTN_INSTALL,
+    BTN_AGREE_LICENSE,
+    BTN_READ_LICENSE,
+    BTN_CUSTOM_INSTALL,
+    BTN_CHANGE_DIR,
+    BTN_PREV_STEP,
+    BTN_NEXT_STEP,
+    BTN_START_GAME,
     BTN_SET_FRONTPAGE,
 };
-constexpr int kLayer = 0; // "owner" of the widgets straight on the window
+constexpr int kLayer = 0;          // "owner" of the widgets straight on the window
 constexpr Pixel kMaskKey = 0xF81F; // magenta, cut out of the window and transparent in pictures
 
 // A picture decoded as the program decodes it: BMP into 565 pixels, TGA with alpha.
@@ -63,10 +89,12 @@ public:
         const auto* bytes = static_cast<const uint8_t*>(data);
         auto plain = std::make_unique<WBitmap>();
         auto alpha = std::make_unique<WAlphaBitmap>();
-        if (plain->LoadBmp(bytes, size) == kOk)
+        if (plain->LoadBmp(bytes, size) == kOk) {
             picture_ = std::move(plain);
-        else if (alpha->LoadTga(bytes, size) == kOk)
-            picture_ = std::move(alpha), hasAlpha_ = true;
+        } else if (alpha->LoadTga(bytes, size) == kOk) {
+            picture_ = std::move(alpha);
+            hasAlpha_ = true;
+        }
         return picture_ != nullptr;
     }
     bool LoadFromPicture(IPicture*, COLORREF) override { return false; }
@@ -335,10 +363,9 @@ TEST_F(SkinLayoutTest, PicturesAreAsLargeAsTheirWidgets)
         Sprite* sprite = image->GetSprite();
         ASSERT_NE(sprite, nullptr);
         const auto* animation = dynamic_cast<Animation*>(sprite);
-        std::vector<Sprite*> pictures =
-            animation && !animation->GetFrameSprites().empty()
-                ? animation->GetFrameSprites()
-                : std::vector<Sprite*>{sprite};
+        std::vector<Sprite*> pictures = animation && !animation->GetFrameSprites().empty()
+                                            ? animation->GetFrameSprites()
+                                            : std::vector<Sprite*>{sprite};
         for (Sprite* picture : pictures) {
             DecodedTexture* texture = PictureOf(picture);
             ASSERT_NE(texture, nullptr);
@@ -354,8 +381,7 @@ TEST_F(SkinLayoutTest, ProgressBarSpritesShareOneRectangle)
 {
     Sprite* back = manager.GetSprite("spr进度条背景");
     Sprite* bar = manager.GetSprite("spr进度条");
-    EXPECT_TRUE(SameRect(back->GetTextureRect(), {0, 0, 499, 12}))
-        << Show(back->GetTextureRect());
+    EXPECT_TRUE(SameRect(back->GetTextureRect(), {0, 0, 499, 12})) << Show(back->GetTextureRect());
     EXPECT_TRUE(SameRect(bar->GetTextureRect(), {0, 0, 499, 12})) << Show(bar->GetTextureRect());
     EXPECT_EQ(static_cast<Image*>(Named("imgProgressBack"))->GetSprite(), back);
     EXPECT_EQ(static_cast<Image*>(Named("imgProgressBar"))->GetSprite(), bar);
@@ -371,8 +397,7 @@ TEST_F(SkinLayoutTest, SlideShowChangesPictureEveryTenSeconds)
     ASSERT_EQ(frames.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         std::string file = "hd_0" + std::to_string(i + 1) + ".bmp";
-        EXPECT_EQ(frames[i], manager.GetSprite(("img\\" + file).c_str()))
-            << file;
+        EXPECT_EQ(frames[i], manager.GetSprite(("img\\" + file).c_str())) << file;
     }
 }
 
