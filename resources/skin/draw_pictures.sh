@@ -110,8 +110,11 @@ draw_header() {
         -stroke none $(text_args 20 'rgba(255,255,255,0.88)') \
         -annotate +236+104 '畅玩精品游戏 · 与好友一起开黑' \
         -fill 'rgba(70,224,255,0.9)' -draw 'roundrectangle 236,118 296,121 1,1' \
+        -channel A -level 4%,100% +channel \
         -orient TopLeft -compress RLE "TGA:$out/header.tga"
-    # (Without an orientation ImageMagick stores the top row first but marks the file bottom-up.)
+    # The faintest shadow is cut off: the program keeps alpha in 32 steps, so it would show the
+    # shadow's bounding box. Without an orientation ImageMagick stores the top row first but marks
+    # the file bottom-up.
 }
 
 # ---- Buttons: four frames in one row (normal, hover, pressed, disabled). ----
