@@ -329,7 +329,7 @@ TEST_F(SkinLayoutTest, ButtonsShowFourStatesAndTickBoxesTwoStartingTicked)
         ASSERT_NE(animation, nullptr);
         int frames = tickBox ? 2 : 4;
         EXPECT_EQ(animation->GetFrameCount(), frames);
-        EXPECT_FALSE(button->IsTriggered()); // the first frame, which shows the box ticked
+        EXPECT_FALSE(button->IsTriggered()); // frame 0: a tick box shows ticked
         DecodedTexture* strip = PictureOf(animation);
         ASSERT_NE(strip, nullptr);
         EXPECT_EQ(strip->GetWidth(), frames * placed.rect.width);
@@ -401,12 +401,15 @@ TEST_F(SkinLayoutTest, SlideShowChangesPictureEveryTenSeconds)
     }
 }
 
-TEST_F(SkinLayoutTest, TextsAreInTheProgramsCodePage)
+// The build converts the script to GBK, as the literal here is; the program sets the status text.
+TEST_F(SkinLayoutTest, LabelsHoldGbkTexts)
 {
     auto* prompt = dynamic_cast<Label*>(Named("lblDirPrompt"));
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->GetCaption(), "请选择游戏安装目录");
-    EXPECT_NE(dynamic_cast<Label*>(Named("lblInstallStatus")), nullptr);
+    auto* status = dynamic_cast<Label*>(Named("lblInstallStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->IsAutoSize()) << "the text must not resize the label";
 }
 
 TEST_F(SkinLayoutTest, FolderEditBoxLiesInsideItsFrame)
