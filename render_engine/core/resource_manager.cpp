@@ -13,6 +13,7 @@
 #include "image.h"
 #include "json_reader.h"
 #include "label.h"
+#include "list_box.h"
 #include "resource_loader.h"
 #include "resource_package.h"
 #include "script_values.h"
@@ -98,6 +99,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
     RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
     RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
+    RegisterWidgetType("ListBox", [] { return static_cast<Widget*>(new ListBox); });
     RegisterHookTypes(*this);
 }
 
