@@ -82,9 +82,10 @@ check "$work/shown.bmp" 40x30 5,5=blue 28,10=green 35,17=green 36,12=blue
 render 0 "$@" render "$script" MainLayer "$work/large.bmp" --size 64x48
 check "$work/large.bmp" 64x48 0,0=blue 5,5=red 50,40=black
 
-# A layer without a background picture takes the default view.
+# A layer without a background picture takes the default view; its list box shows rich rows.
 render 0 "$@" render "$script" NoPicture "$work/default.bmp"
-check "$work/default.bmp" 640x480 5,5=red 20,20=black
+check "$work/default.bmp" 640x480 5,5=red 20,20=black "100,100=any:cyan:300,130" \
+    "150,100=any:yellow:300,130"
 
 # The same skin from a package.
 "$@" pack "$work/skin" "$work/skin.wcg" >/dev/null 2>&1 || fail "pack of the skin"
