@@ -5,14 +5,13 @@
 #include "animation.h"
 #include "i_target.h"
 #include "resource_manager.h"
+#include "rich_text.h"
 #include "script_values.h"
 #include "sprite.h"
 
 namespace RenderEngine {
 
 namespace {
-
-constexpr int kCalculateFlag = 0x400;
 
 bool HasFrames(Animation* animation)
 {
@@ -74,7 +73,7 @@ void ListBox::ReadListKeys(ResourceManager* manager)
     }
 #endif
     if (expression("TextFormat", value)) {
-        textFormat_ = value & ~kCalculateFlag;
+        textFormat_ = value & ~kRichCalculate;
         needsRender_ = true;
     }
     if (expression("LineSpacing", value)) {

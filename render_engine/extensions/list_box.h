@@ -11,6 +11,7 @@
 #include "button.h"
 #include "custom_widget.h"
 #include "list_text_surface.h"
+#include "rich_text.h"
 #include "widget_dragger.h"
 
 namespace RenderEngine {
@@ -70,7 +71,7 @@ protected:
 
 private:
     void ReadListKeys(ResourceManager* manager);
-    // (width, height) of the text: the list box without the scroll bar's column.
+    // The width of the text: the list box without the scroll bar's column.
     int TextWidth() const;
     void DropOldest(size_t keepBelow);
     void SnapThumb();
@@ -87,7 +88,7 @@ private:
     HFONT__* textFont_ = nullptr; // owned by the resource manager
     COLORREF textColor_ = 0xFFFFFF;
     COLORREF transColor_ = 0;
-    int textFormat_ = 0x10; // word break
+    int textFormat_ = kRichWordBreak;
     Animation* scrollUp_ = nullptr;
     Animation* scrollDown_ = nullptr;
     Animation* scrollThumb_ = nullptr;

@@ -69,6 +69,7 @@ private:
     void DrawCaption(ITarget* target);
     // The platform part of Render: the GDI drawing and the texture load.
     void RenderBitmap();
+    // Formatted or rich text, by the text mode, into area (measured with the calculate flag).
     void DrawLines(HDC__* dc, tagRECT* area, int format);
 
     ITexture* textTexture_;
