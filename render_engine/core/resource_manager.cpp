@@ -15,6 +15,7 @@
 #include "image.h"
 #include "json_reader.h"
 #include "label.h"
+#include "list_box.h"
 #include "resource_loader.h"
 #include "resource_package.h"
 #include "script_values.h"
@@ -106,6 +107,7 @@ ResourceManager::ResourceManager()
     RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
     RegisterWidgetType("AlgorismImage", [] { return static_cast<Widget*>(new AlgorismImage); });
     RegisterWidgetType("WidgetMatrix", [] { return static_cast<Widget*>(new WidgetMatrix); });
+    RegisterWidgetType("ListBox", [] { return static_cast<Widget*>(new ListBox); });
     RegisterHookTypes(*this);
 }
 

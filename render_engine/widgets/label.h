@@ -10,6 +10,8 @@
 #include "texture_interface.h"
 
 struct HFONT__;
+struct HDC__;
+struct tagRECT;
 
 namespace RenderEngine {
 
@@ -67,6 +69,8 @@ private:
     void DrawCaption(ITarget* target);
     // The platform part of Render: the GDI drawing and the texture load.
     void RenderBitmap();
+    // Formatted or rich text, by the text mode, into area (measured with the calculate flag).
+    void DrawLines(HDC__* dc, tagRECT* area, int format);
 
     ITexture* textTexture_;
     std::string caption_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "label.h"
+#include "rich_text.h"
 
 namespace RenderEngine {
 
@@ -44,6 +45,17 @@ TextBox Rotate(int width, int height, int escapement)
 
 } // namespace
 
+// Formatted or rich text into area; the rich renderer adds the line space.
+void Label::DrawLines(HDC dc, RECT* area, int format)
+{
+    const char* text = caption_.c_str();
+    const int length = static_cast<int>(caption_.size());
+    if (textMode_ == kTextRich)
+        DrawRichText(dc, area, text, length, format, lineSpace_);
+    else
+        ::DrawTextA(dc, text, length, area, static_cast<UINT>(format));
+}
+
 void Label::RenderBitmap()
 {
     if (!textTexture_)
@@ -57,13 +69,12 @@ void Label::RenderBitmap()
     const char* text = caption_.c_str();
     const int length = static_cast<int>(caption_.size());
 
-    // Rich text is laid out like formatted text until its own renderer exists.
     SIZE extent = {0, 0};
     if (oneLine) {
         GetTextExtentPoint32A(dc, text, length, &extent);
     } else {
         RECT area = {0, 0, GetRect().width, GetRect().height};
-        ::DrawTextA(dc, text, length, &area, format_ | kFormatCalculate | kFormatNoClip);
+        DrawLines(dc, &area, format_ | kFormatCalculate | kFormatNoClip);
         extent = {area.right, area.bottom};
     }
     const rectangle& rect = GetRect();
@@ -88,7 +99,7 @@ void Label::RenderBitmap()
     if (oneLine)
         TextOutA(dc, box.originX, box.originY, text, length);
     else
-        ::DrawTextA(dc, text, length, &whole, (format_ & ~kFormatCalculate) | kFormatNoClip);
+        DrawLines(dc, &whole, (format_ & ~kFormatCalculate) | kFormatNoClip);
 
     if (oldFont)
         SelectObject(dc, oldFont);

@@ -6,6 +6,11 @@
 //                                        everything it defines, printing the engine's messages
 //                                        as "level function: text"; textures are looked up
 //                                        below DIR (default: the script's folder)
+//   skintool render SCRIPT LAYER OUT.bmp [--size WxH] [--show NAME...] [--hide NAME...]
+//                                        builds the layer LAYER in an off-screen view of WxH
+//                                        (default: the size of the layer's background picture,
+//                                        else 640x480), shows or hides the named children and
+//                                        saves one composed frame as a 24-bit BMP (Windows build)
 // Names are hashed as the installer sees them, in GBK. Exit codes: 0 done, 1 refused or failed
 // (the message says why; an existing OUT.wcg is left as it was; lint: an error was logged),
 // 2 wrong arguments.
@@ -24,6 +29,7 @@
 #include "package_writer.h"
 #include "skin_folder.h"
 #include "skin_lint.h"
+#include "skin_render.h"
 #include "system_names.h"
 
 namespace {
@@ -40,7 +46,9 @@ int Usage()
     std::fprintf(stderr, "usage: skintool pack DIR OUT.wcg\n"
                          "       skintool list PKG [NAME...]\n"
                          "       skintool list PKG --names DIR\n"
-                         "       skintool lint SCRIPT [--root DIR]\n");
+                         "       skintool lint SCRIPT [--root DIR]\n"
+                         "       skintool render SCRIPT LAYER OUT.bmp [--size WxH] "
+                         "[--show NAME...] [--hide NAME...]\n");
     return kUsage;
 }
 
@@ -182,6 +190,10 @@ int main(int argc, char** argv)
     std::string command = argv[1];
     if (command == "lint") {
         int result = Lint(argc, argv, 2);
+        return result == kUsage ? Usage() : result;
+    }
+    if (command == "render") {
+        int result = Render(argc, argv, 2);
         return result == kUsage ? Usage() : result;
     }
     if (command == "pack" && argc == 4)

@@ -18,11 +18,14 @@ const char kScript[] = R"({
     "Font": { "fntUp": { "FontName": "Tahoma", "Height": 16, "Roation": 90 },
               "fntFlat": { "FontName": "Tahoma", "Height": 16 } },
     "Widget": {
-        "Main": { "Sprite": "blue", "TileMode": 3, "Widgets": ["Prompt", "Rich", "Up", "Flat"] },
+        "Main": { "Sprite": "blue", "TileMode": 3, "Widgets": ["Prompt", "Rich", "Up", "Flat", "RichPrompt"] },
         "Prompt": { "Type": "Label", "Left": 4, "Top": 4, "Color": "0,0,0",
                     "TransColor": "255,255,255", "SimpleString": true, "Font": "fntFlat",
                     "Caption": "Install", "TextOffset": "1, 2" },
-        "Rich": { "Type": "Label", "Left": 4, "Top": 40, "HTMLString": true, "Color": "red",
+        "RichPrompt": { "Type": "Label", "Left": 4, "Top": 24, "Color": "0,0,0",
+                        "TransColor": "255,255,255", "HTMLString": true, "Font": "fntFlat",
+                        "Caption": "<b>Go</b> <i>on</i>" },
+        "Rich": { "Type": "Label", "Left": 4, "Top": 46, "HTMLString": true, "Color": "red",
                   "Caption": "a" },
         "Up": { "Type": "Label", "Left": 60, "Top": 4, "SimpleString": true, "Font": "fntUp",
                 "Caption": "Install" },
@@ -61,6 +64,7 @@ protected:
         target.PresentBlocks([](void*, const WCanvasBlock&, int32_t, int32_t) { return true; },
                              nullptr);
     }
+    void ExpectBlackTextWithoutWhite(const rectangle& box);
     Pixel At(int x, int y) { return target.GetCanvas()->RowPixels(y)[x]; }
 
     ResourceManager manager;
@@ -88,7 +92,14 @@ TEST_F(LabelTest, ReadsItsKeysAndRendersOnlyOnChange)
 TEST_F(LabelTest, OnlyTheTransparentColourIsTransparent)
 {
     Present();
-    const rectangle& box = prompt->GetRect();
+    for (const char* name : {"Prompt", "RichPrompt"}) {
+        SCOPED_TRACE(name);
+        ExpectBlackTextWithoutWhite(Find(name)->GetRect());
+    }
+}
+
+void LabelTest::ExpectBlackTextWithoutWhite(const rectangle& box)
+{
     EXPECT_GT(box.width, 20) << "auto size takes the text's extent";
     EXPECT_GT(box.height, 10);
     // Smoothed letter edges blend towards white, but no pixel of exactly the transparent colour

@@ -1,0 +1,10 @@
+#include "list_text_surface.h"
+
+namespace RenderEngine {
+
+ListTextSurface* NewListTextSurface()
+{
+    return nullptr;
+}
+
+} // namespace RenderEngine

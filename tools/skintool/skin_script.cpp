@@ -1,0 +1,210 @@
+#include "skin_script.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "resource_loader.h"
+#include "resource_manager.h"
+#include "resource_package.h"
+#include "system_names.h"
+#include "texture_interface.h"
+
+#ifdef _WIN32
+#include "texture.h"
+#else
+#include "w_alpha_bitmap.h"
+#include "w_bitmap.h"
+#endif
+
+namespace SkinTool {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace RenderEngine;
+
+// The string macros the installer defines for its control ids before it builds its layer.
+const char* const kControlIds[] = {
+    "NONE",
+    "PNL_BEGIN",
+    "PNL_CUSTOM",
+    "PNL_INSTALL",
+    "PNL_END",
+    "LBL_INSTALL_STATUS",
+    "BTN_BEGIN",
+    "BTN_CLOSE",
+    "BTN_MINIMIZE",
+    "BTN_INSTALL",
+    "BTN_AGREE_LICENSE",
+    "BTN_READ_LICENSE",
+    "BTN_CUSTOM_INSTALL",
+    "BTN_CHANGE_DIR",
+    "BTN_PREV_STEP",
+    "BTN_NEXT_STEP",
+    "BTN_START_GAME",
+    "BTN_SET_FRONTPAGE",
+    "BTN_END",
+};
+
+// Loose texture files are looked up below this folder; empty when they are package entries.
+std::string textureRoot;
+
+std::string RootedName(const char* name)
+{
+    std::string file = name;
+    if (textureRoot.empty() || file.empty() || fs::path(file).is_absolute())
+        return file;
+#ifndef _WIN32
+    // Script names separate folders with backslashes, which are plain bytes to this system.
+    for (char& c : file) {
+        if (c == '\\')
+            c = '/';
+    }
+#endif
+    return textureRoot + "/" + file;
+}
+
+#ifdef _WIN32
+class SkinTexture : public Texture {
+public:
+    bool LoadFromFile(const char* name) override
+    {
+        return Texture::LoadFromFile(RootedName(name).c_str());
+    }
+};
+#else
+// Without GDI only BMP and TGA pictures decode; any other picture is taken as present when its
+// file loads.
+class SkinTexture : public ITexture {
+public:
+    int GetWidth() override { return width_; }
+    int GetHeight() override { return height_; }
+    bool LoadFromFile(const char* name) override
+    {
+        ResourceLoader loader;
+        if (!loader.Load(RootedName(name).c_str(), 0))
+            return false;
+        return LoadFromMemory(loader.GetData(), loader.GetSize());
+    }
+    bool LoadFromMemory(const void* data, size_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        WBitmap plain;
+        WAlphaBitmap alpha;
+        if (plain.LoadBmp(bytes, size) == kOk) {
+            width_ = plain.GetWidth();
+            height_ = plain.GetHeight();
+        } else if (alpha.LoadTga(bytes, size) == kOk) {
+            width_ = alpha.GetWidth();
+            height_ = alpha.GetHeight();
+        }
+        return true;
+    }
+    bool LoadFromPicture(IPicture*, COLORREF) override { return false; }
+    bool LoadFromBitmaps(HBITMAP, HBITMAP) override { return false; }
+    bool LoadFromBitmap(HBITMAP, COLORREF) override { return false; }
+    bool LoadFromPlainBitmap(HBITMAP) override { return false; }
+    void DrawAlpha(DrawTarget*, int, int, const rectangle&, int) override {}
+    void Draw(DrawTarget*, int, int, const rectangle&) override {}
+    const std::vector<int>& GetFrameDelays() override { return delays_; }
+    bool SelectFrame(int) override { return false; }
+    bool IsFresh() override { return false; }
+    void ResetDrawMarker() override {}
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<int> delays_;
+};
+#endif
+
+// Where the script lives: a loose file, or an entry of a package given as PKG.wcg/NAME.
+struct ScriptPlace {
+    fs::path folder;     // the loose script's folder, or the package's folder
+    std::string package; // the package's file name, empty for a loose script
+    std::string entry;   // the entry name inside the package
+};
+
+ScriptPlace LocateScript(const fs::path& script)
+{
+    ScriptPlace place;
+    fs::path prefix;
+    for (auto part = script.begin(); part != script.end(); ++part) {
+        prefix /= *part;
+        std::error_code error;
+        if (prefix.extension() == ".wcg" && fs::is_regular_file(prefix, error)) {
+            fs::path entry;
+            for (++part; part != script.end(); ++part)
+                entry /= *part;
+            place.folder = prefix.parent_path();
+            place.package = prefix.filename().string();
+            place.entry = entry.generic_string();
+            return place;
+        }
+    }
+    place.folder = script.parent_path();
+    return place;
+}
+
+} // namespace
+
+ITexture* NewSkinTexture()
+{
+    return new SkinTexture;
+}
+
+SkinScript::~SkinScript()
+{
+    CurrentManager = nullptr;
+    if (package_) {
+        package_->Close();
+        delete package_;
+    }
+}
+
+SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& rootFolder,
+                                     ResourceManager& manager)
+{
+    ScriptPlace place = LocateScript(script);
+    std::error_code error;
+    fs::path folder = place.folder.empty() ? fs::current_path(error) : place.folder;
+    fs::path root = rootFolder;
+    if (root.empty() && place.package.empty())
+        root = folder;
+    textureRoot = root.empty() ? std::string() : fs::absolute(root, error).string();
+
+    std::string base;
+    if (place.package.empty()) {
+        loadName_ = script.string();
+    } else {
+        // Package entries are found by names relative to the package's folder.
+        fs::current_path(folder, error);
+        if (error) {
+            std::fprintf(stderr, "skintool: cannot enter %s\n", folder.string().c_str());
+            return kNoPackage;
+        }
+        package_ = new ResourcePackage;
+        if (!package_->Open(place.package.c_str())) {
+            std::fprintf(stderr, "skintool: not a package: %s\n", place.package.c_str());
+            return kNoPackage;
+        }
+        base = place.package.substr(0, place.package.size() - 4);
+        std::string entry;
+        if (!ArgumentToSystemName(place.entry, entry)) {
+            std::fprintf(stderr, "skintool: name has no GBK form: %s\n", place.entry.c_str());
+            return kNoPackage;
+        }
+        loadName_ = base + "/" + entry;
+    }
+
+    CurrentManager = &manager;
+    if (!ResourceManager::LoadScriptFile(loadName_.c_str()))
+        return kNotLoaded;
+    for (size_t i = 0; i < sizeof kControlIds / sizeof kControlIds[0]; ++i)
+        ResourceManager::SetString(kControlIds[i], std::to_string(i + 1).c_str());
+    if (package_)
+        ResourceManager::SetString("{IMG}", base.c_str());
+    return kLoaded;
+}
+
+} // namespace SkinTool

@@ -1,0 +1,44 @@
+// A skin script loaded the way the installer loads it, from a loose file or from an entry of a
+// package given as PKG.wcg/NAME, with the installer's control-id macros defined. The lint and
+// render commands share it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace RenderEngine {
+class ITexture;
+class ResourceManager;
+class ResourcePackage;
+} // namespace RenderEngine
+
+namespace SkinTool {
+
+class SkinScript {
+public:
+    enum Outcome { kLoaded, kNotLoaded, kNoPackage };
+
+    SkinScript() = default;
+    SkinScript(const SkinScript&) = delete;
+    SkinScript& operator=(const SkinScript&) = delete;
+    // Closes the package and makes no manager current any more.
+    ~SkinScript();
+
+    // Loads script into manager (which becomes the current manager). Loose textures are looked
+    // up below root; without one, below a loose script's folder. kNoPackage has been reported on
+    // stderr; kNotLoaded is left to the caller, since the engine may have logged why.
+    Outcome Load(const std::filesystem::path& script, const std::filesystem::path& root,
+                 RenderEngine::ResourceManager& manager);
+    // The name the script was loaded under.
+    const std::string& GetLoadName() const { return loadName_; }
+
+private:
+    RenderEngine::ResourcePackage* package_ = nullptr;
+    std::string loadName_;
+};
+
+// Textures whose loose files are found below the root of the last loaded script; set as the
+// manager's texture constructor before loading.
+RenderEngine::ITexture* NewSkinTexture();
+
+} // namespace SkinTool
