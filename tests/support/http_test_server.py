@@ -103,6 +103,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.answer(b"POST only to test routes", status=405)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    # Hundreds of downloads may connect at once while the machine is busy; the default backlog of
+    # five refuses some of them, which the tests would see as failed transfers.
+    request_queue_size = 128
+    daemon_threads = True
+
+
 def main():
     global log_file
     if len(sys.argv) not in (3, 4):
@@ -111,8 +118,7 @@ def main():
     if len(sys.argv) == 4:
         log_file = sys.argv[3]
     handler = lambda *args, **kwargs: Handler(*args, directory=root, **kwargs)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), handler)
     with open(port_file + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))
     os.replace(port_file + ".tmp", port_file)
