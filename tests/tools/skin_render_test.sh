@@ -37,38 +37,9 @@ render() {
         fail "render ${*: -3} exited $got, expected $code: $(cat "$work/out" "$work/err")"
 }
 
-# check BMP WIDTHxHEIGHT X,Y=colour...: colours as nearest of blue, red, green, yellow, cyan,
-# black.
+# check BMP WIDTHxHEIGHT X,Y=COLOUR...
 check() {
-    python3 - "$@" <<'PY' || fail "$(basename "$1"): see above"
-import struct, sys
-path, size = sys.argv[1], sys.argv[2]
-data = open(path, "rb").read()
-w, h = struct.unpack_from("<ii", data, 18)
-bits = struct.unpack_from("<H", data, 28)[0]
-ok = True
-if data[:2] != b"BM" or bits != 24 or f"{w}x{h}" != size:
-    print(f"{path}: {data[:2]} {bits}-bit {w}x{h}, expected a 24-bit {size}")
-    sys.exit(1)
-names = {"blue": (0, 0, 200), "red": (200, 0, 0), "green": (0, 200, 0),
-         "yellow": (255, 255, 0), "cyan": (0, 255, 255), "black": (0, 0, 0)}
-row = (w * 3 + 3) & ~3
-def at(x, y):
-    o = 54 + (h - 1 - y) * row + x * 3
-    b, g, r = data[o:o + 3]
-    return min(names, key=lambda n: sum((a - c) ** 2 for a, c in zip(names[n], (r, g, b))))
-for spec in sys.argv[3:]:
-    point, want = spec.split("=")
-    x, y = map(int, point.split(","))
-    if want.startswith("any:"):
-        x2, y2 = map(int, want[4:].split(":")[1].split(","))
-        colour = want[4:].split(":")[0]
-        if not any(at(i, j) == colour for i in range(x, x2) for j in range(y, y2)):
-            print(f"{path}: no {colour} pixel in {x},{y} to {x2},{y2}"); ok = False
-    elif at(x, y) != want:
-        print(f"{path}: {x},{y} is {at(x, y)}, expected {want}"); ok = False
-sys.exit(0 if ok else 1)
-PY
+    python3 "$(dirname "$0")/check_bmp_pixels.py" "$@" || fail "$(basename "$1"): see above"
 }
 
 script="$work/skin/ui.json"
