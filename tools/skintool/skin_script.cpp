@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "control_id.h"
 #include "resource_loader.h"
 #include "resource_manager.h"
 #include "resource_package.h"
@@ -22,29 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace RenderEngine;
-
-// The string macros the installer defines for its control ids before it builds its layer.
-const char* const kControlIds[] = {
-    "NONE",
-    "PNL_BEGIN",
-    "PNL_CUSTOM",
-    "PNL_INSTALL",
-    "PNL_END",
-    "LBL_INSTALL_STATUS",
-    "BTN_BEGIN",
-    "BTN_CLOSE",
-    "BTN_MINIMIZE",
-    "BTN_INSTALL",
-    "BTN_AGREE_LICENSE",
-    "BTN_READ_LICENSE",
-    "BTN_CUSTOM_INSTALL",
-    "BTN_CHANGE_DIR",
-    "BTN_PREV_STEP",
-    "BTN_NEXT_STEP",
-    "BTN_START_GAME",
-    "BTN_SET_FRONTPAGE",
-    "BTN_END",
-};
 
 // Loose texture files are looked up below this folder; empty when they are package entries.
 std::string textureRoot;
@@ -200,8 +178,7 @@ SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& roo
     CurrentManager = &manager;
     if (!ResourceManager::LoadScriptFile(loadName_.c_str()))
         return kNotLoaded;
-    for (size_t i = 0; i < sizeof kControlIds / sizeof kControlIds[0]; ++i)
-        ResourceManager::SetString(kControlIds[i], std::to_string(i + 1).c_str());
+    DefineControlIdMacros();
     if (package_)
         ResourceManager::SetString("{IMG}", base.c_str());
     return kLoaded;

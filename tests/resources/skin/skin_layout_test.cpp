@@ -11,6 +11,7 @@
 
 #include "animation.h"
 #include "button.h"
+#include "control_id.h"
 #include "image.h"
 #include "label.h"
 #include "log_capture.h"
@@ -29,46 +30,6 @@ using TestSupport::UpdateOnlyTarget;
 
 namespace {
 
-// The ids the program defines as string macros before it builds its layer (1 to 19).
-const char* const kControlIds[] = {
-    "NONE",
-    "PNL_BEGIN",
-    "PNL_CUSTOM",
-    "PNL_INSTALL",
-    "PNL_END",
-    "LBL_INSTALL_STATUS",
-    "BTN_BEGIN",
-    "BTN_CLOSE",
-    "BTN_MINIMIZE",
-    "BTN_INSTALL",
-    "BTN_AGREE_LICENSE",
-    "BTN_READ_LICENSE",
-    "BTN_CUSTOM_INSTALL",
-    "BTN_CHANGE_DIR",
-    "BTN_PREV_STEP",
-    "BTN_NEXT_STEP",
-    "BTN_START_GAME",
-    "BTN_SET_FRONTPAGE",
-    "BTN_END",
-};
-enum Id {
-    PNL_BEGIN = 2,
-    PNL_CUSTOM,
-    PNL_INSTALL,
-    PNL_END,
-    LBL_INSTALL_STATUS,
-    BTN_CLOSE = 8,
-    BTN_MINIMIZE,
-    BTN_INSTALL,
-    BTN_AGREE_LICENSE,
-    BTN_READ_LICENSE,
-    BTN_CUSTOM_INSTALL,
-    BTN_CHANGE_DIR,
-    BTN_PREV_STEP,
-    BTN_NEXT_STEP,
-    BTN_START_GAME,
-    BTN_SET_FRONTPAGE,
-};
 constexpr int kLayer = 0;          // "owner" of the widgets straight on the window
 constexpr Pixel kMaskKey = 0xF81F; // magenta, cut out of the window and transparent in pictures
 
@@ -193,8 +154,7 @@ protected:
         manager.AddPackage(package);
         ASSERT_TRUE(package->Open("img.wcg"));
         ASSERT_TRUE(ResourceManager::LoadScriptFile("img/ui.json"));
-        for (size_t i = 0; i < sizeof kControlIds / sizeof kControlIds[0]; ++i)
-            ResourceManager::SetString(kControlIds[i], std::to_string(i + 1).c_str());
+        DefineControlIdMacros();
         ResourceManager::SetString("{IMG}", "img");
         rectangle view = {0, 0, 646, 442};
         target.Create(nullptr, &manager, false, &view);
