@@ -13,8 +13,7 @@
 #ifdef _WIN32
 #include "texture.h"
 #else
-#include "w_alpha_bitmap.h"
-#include "w_bitmap.h"
+#include "decoded_texture.h"
 #endif
 
 namespace SkinTool {
@@ -53,46 +52,16 @@ public:
 #else
 // Without GDI only BMP and TGA pictures decode; any other picture is taken as present when its
 // file loads.
-class SkinTexture : public ITexture {
+class SkinTexture : public DecodedTexture {
 public:
-    int GetWidth() override { return width_; }
-    int GetHeight() override { return height_; }
     bool LoadFromFile(const char* name) override
     {
         ResourceLoader loader;
         if (!loader.Load(RootedName(name).c_str(), 0))
             return false;
-        return LoadFromMemory(loader.GetData(), loader.GetSize());
-    }
-    bool LoadFromMemory(const void* data, size_t size) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        WBitmap plain;
-        WAlphaBitmap alpha;
-        if (plain.LoadBmp(bytes, size) == kOk) {
-            width_ = plain.GetWidth();
-            height_ = plain.GetHeight();
-        } else if (alpha.LoadTga(bytes, size) == kOk) {
-            width_ = alpha.GetWidth();
-            height_ = alpha.GetHeight();
-        }
+        DecodedTexture::LoadFromMemory(loader.GetData(), loader.GetSize());
         return true;
     }
-    bool LoadFromPicture(IPicture*, COLORREF) override { return false; }
-    bool LoadFromBitmaps(HBITMAP, HBITMAP) override { return false; }
-    bool LoadFromBitmap(HBITMAP, COLORREF) override { return false; }
-    bool LoadFromPlainBitmap(HBITMAP) override { return false; }
-    void DrawAlpha(DrawTarget*, int, int, const rectangle&, int) override {}
-    void Draw(DrawTarget*, int, int, const rectangle&) override {}
-    const std::vector<int>& GetFrameDelays() override { return delays_; }
-    bool SelectFrame(int) override { return false; }
-    bool IsFresh() override { return false; }
-    void ResetDrawMarker() override {}
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<int> delays_;
 };
 #endif
 

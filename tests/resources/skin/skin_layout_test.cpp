@@ -5,21 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation.h"
 #include "button.h"
 #include "control_id.h"
+#include "decoded_texture.h"
 #include "image.h"
 #include "label.h"
 #include "log_capture.h"
-#include "resource_loader.h"
 #include "resource_manager.h"
 #include "resource_package.h"
 #include "texture_interface.h"
-#include "w_alpha_bitmap.h"
 #include "w_bitmap.h"
 #include "widget_layer.h"
 #include "widget_test_support.h"
@@ -33,60 +31,19 @@ namespace {
 constexpr int kLayer = 0;          // "owner" of the widgets straight on the window
 constexpr Pixel kMaskKey = 0xF81F; // magenta, cut out of the window and transparent in pictures
 
-// A picture decoded as the program decodes it: BMP into 565 pixels, TGA with alpha.
-class DecodedTexture : public ITexture {
-public:
-    static ITexture* Make() { return new DecodedTexture; }
-
-    int GetWidth() override { return picture_ ? picture_->GetWidth() : 0; }
-    int GetHeight() override { return picture_ ? picture_->GetHeight() : 0; }
-    bool LoadFromFile(const char* name) override
-    {
-        ResourceLoader loader;
-        return loader.Load(name, 0) && LoadFromMemory(loader.GetData(), loader.GetSize());
+// Colour-keyed pictures show the key colour as holes.
+int CountKeyPixels(const DecodedTexture* texture, const rectangle& area)
+{
+    const WBitmap* picture = texture->GetPicture();
+    if (!picture || texture->HasAlpha())
+        return 0;
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x)
+            count += picture->RowPixels(y)[x] == kMaskKey;
     }
-    bool LoadFromMemory(const void* data, size_t size) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        auto plain = std::make_unique<WBitmap>();
-        auto alpha = std::make_unique<WAlphaBitmap>();
-        if (plain->LoadBmp(bytes, size) == kOk) {
-            picture_ = std::move(plain);
-        } else if (alpha->LoadTga(bytes, size) == kOk) {
-            picture_ = std::move(alpha);
-            hasAlpha_ = true;
-        }
-        return picture_ != nullptr;
-    }
-    bool LoadFromPicture(IPicture*, COLORREF) override { return false; }
-    bool LoadFromBitmaps(HBITMAP, HBITMAP) override { return false; }
-    bool LoadFromBitmap(HBITMAP, COLORREF) override { return false; }
-    bool LoadFromPlainBitmap(HBITMAP) override { return false; }
-    void DrawAlpha(DrawTarget*, int, int, const rectangle&, int) override {}
-    void Draw(DrawTarget*, int, int, const rectangle&) override {}
-    const std::vector<int>& GetFrameDelays() override { return delays_; }
-    bool SelectFrame(int) override { return false; }
-    bool IsFresh() override { return false; }
-    void ResetDrawMarker() override {}
-
-    // Colour-keyed pictures show the key colour as holes.
-    int CountKeyPixels(const rectangle& area) const
-    {
-        if (!picture_ || hasAlpha_)
-            return 0;
-        int count = 0;
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            for (int x = area.x; x < area.x + area.width; ++x)
-                count += picture_->RowPixels(y)[x] == kMaskKey;
-        }
-        return count;
-    }
-
-private:
-    std::unique_ptr<WBitmap> picture_;
-    bool hasAlpha_ = false;
-    std::vector<int> delays_;
-};
+    return count;
+}
 
 struct Placed {
     const char* what;
@@ -229,13 +186,13 @@ TEST_F(SkinLayoutTest, WindowIsTheMaskPicture)
         {0, 442 - corner, corner, corner},
         {646 - corner, 442 - corner, corner, corner},
     };
-    int cut = mask->CountKeyPixels(corners[0]);
+    int cut = CountKeyPixels(mask, corners[0]);
     EXPECT_GT(cut, 0);
     for (const rectangle& area : corners) {
-        EXPECT_EQ(mask->CountKeyPixels(area), cut) << Show(area);
-        EXPECT_EQ(mask->CountKeyPixels({area.x == 0 ? 0 : 645, area.y == 0 ? 0 : 441, 1, 1}), 1);
+        EXPECT_EQ(CountKeyPixels(mask, area), cut) << Show(area);
+        EXPECT_EQ(CountKeyPixels(mask, {area.x == 0 ? 0 : 645, area.y == 0 ? 0 : 441, 1, 1}), 1);
     }
-    EXPECT_EQ(mask->CountKeyPixels({0, 0, 646, 442}), 4 * cut);
+    EXPECT_EQ(CountKeyPixels(mask, {0, 0, 646, 442}), 4 * cut);
 }
 
 TEST_F(SkinLayoutTest, ScreensArePanelsAcrossTheLowerWindow)
@@ -294,7 +251,7 @@ TEST_F(SkinLayoutTest, ButtonsShowFourStatesAndTickBoxesTwoStartingTicked)
         ASSERT_NE(strip, nullptr);
         EXPECT_EQ(strip->GetWidth(), frames * placed.rect.width);
         EXPECT_EQ(strip->GetHeight(), placed.rect.height);
-        EXPECT_EQ(strip->CountKeyPixels({0, 0, strip->GetWidth(), strip->GetHeight()}), 0);
+        EXPECT_EQ(CountKeyPixels(strip, {0, 0, strip->GetWidth(), strip->GetHeight()}), 0);
     }
 }
 
@@ -331,7 +288,7 @@ TEST_F(SkinLayoutTest, PicturesAreAsLargeAsTheirWidgets)
             ASSERT_NE(texture, nullptr);
             EXPECT_EQ(texture->GetWidth(), placed.rect.width);
             EXPECT_EQ(texture->GetHeight(), placed.rect.height);
-            EXPECT_EQ(texture->CountKeyPixels({0, 0, texture->GetWidth(), texture->GetHeight()}),
+            EXPECT_EQ(CountKeyPixels(texture, {0, 0, texture->GetWidth(), texture->GetHeight()}),
                       0);
         }
     }
