@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "control_id.h"
 #include "resource_loader.h"
 #include "resource_manager.h"
 #include "resource_package.h"
@@ -32,29 +33,6 @@ using namespace RenderEngine;
 constexpr int kClean = 0;
 constexpr int kFaults = 1;
 constexpr int kUsage = 2;
-
-// The string macros the installer defines for its control ids before it builds its layer.
-const char* const kControlIds[] = {
-    "NONE",
-    "PNL_BEGIN",
-    "PNL_CUSTOM",
-    "PNL_INSTALL",
-    "PNL_END",
-    "LBL_INSTALL_STATUS",
-    "BTN_BEGIN",
-    "BTN_CLOSE",
-    "BTN_MINIMIZE",
-    "BTN_INSTALL",
-    "BTN_AGREE_LICENSE",
-    "BTN_READ_LICENSE",
-    "BTN_CUSTOM_INSTALL",
-    "BTN_CHANGE_DIR",
-    "BTN_PREV_STEP",
-    "BTN_NEXT_STEP",
-    "BTN_START_GAME",
-    "BTN_SET_FRONTPAGE",
-    "BTN_END",
-};
 
 // Loose texture files are looked up below this folder; empty when they are package entries.
 std::string textureRoot;
@@ -210,8 +188,7 @@ int LintScript(const std::string& loadName, bool inPackage, const std::string& p
             std::fprintf(stderr, "skintool: cannot load %s\n", loadName.c_str());
         return kFaults;
     }
-    for (size_t i = 0; i < sizeof kControlIds / sizeof kControlIds[0]; ++i)
-        ResourceManager::SetString(kControlIds[i], std::to_string(i + 1).c_str());
+    DefineControlIdMacros();
     if (inPackage)
         ResourceManager::SetString("{IMG}", packageBase.c_str());
 
