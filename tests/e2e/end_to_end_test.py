@@ -29,6 +29,8 @@ HOMEPAGE = "http://127.0.0.1/velora-start-page.html"
 START_PAGE_KEY = "HKCU\\Software\\Microsoft\\Internet Explorer\\Main"
 INSTALL_INI = ("windows", "Velora", "Velora_Install.ini")
 LOBBY_EXE = "VeloraPlay.exe"
+# Where every screen's panel lies in the window.
+PANEL = (0, 291, 646, 151)
 # Slow enough for the progress screen to be seen, fast enough for the test.
 TEST_RATE = 150000
 
@@ -115,7 +117,7 @@ class Case:
         return os.path.join(self.out, "install.ini")
 
     def rewrite_answer(self, change):
-        with open(self.answer_path(), encoding="utf-8") as f:
+        with open(self.answer_path(), encoding="utf-8", newline="") as f:
             text = f.read()
         with open(self.answer_path(), "w", encoding="utf-8", newline="") as f:
             f.write(change(text))
@@ -153,16 +155,28 @@ class Case:
     def install_ini(self):
         return self.wine.c_drive(*INSTALL_INI)
 
-    def wait_final_screen(self, previous_mtime=None, timeout=90):
-        """The final screen records the install folder: wait for the install INI to be written
-        (again, when previous_mtime is given)."""
-        def written():
-            try:
-                return os.stat(self.install_ini()).st_mtime_ns != previous_mtime
-            except FileNotFoundError:
-                return False
-        self.expect_running(session.wait_until, written, timeout, "the final screen")
+    def wait_final_screen(self, timeout=90):
+        """The final screen records the install folder: wait for the install INI to appear, then
+        keep what the screen's panel looks like, to recognise it in a later run."""
+        self.expect_running(session.wait_until, lambda: os.path.exists(self.install_ini()),
+                            timeout, "the final screen")
         time.sleep(0.8)
+        self.window.move_mouse_away()
+        time.sleep(0.3)
+        self.final_panel = session.Screen(self.xvfb.display).pixels(self.panel_box())
+
+    def wait_same_final_screen(self, timeout=90):
+        """A later run writes the same install INI, which then stays as it was: recognise its
+        final screen by the panel's pixels instead."""
+        self.window.move_mouse_away()
+        self.expect_running(
+            session.wait_until,
+            lambda: session.Screen(self.xvfb.display).pixels(self.panel_box()) ==
+            self.final_panel, timeout, "the final screen of the second run", 0.5)
+
+    def panel_box(self):
+        x, y = self.window.origin
+        return (x + PANEL[0], y + PANEL[1], PANEL[2], PANEL[3])
 
     def expect_running(self, function, *args):
         """Calls function; when it fails, the installer's own end is the better explanation."""
@@ -283,10 +297,9 @@ def case_custom_install_and_reinstall(case):
                 "the start page after closing with the box unticked")
 
     first_run = len(case.requests())
-    mtime = os.stat(case.install_ini()).st_mtime_ns
     window = case.launch()
     window.click("quick_install")
-    case.wait_final_screen(previous_mtime=mtime)
+    case.wait_same_final_screen()
     second_run = case.requests()[first_run:]
     check(any(r.startswith("GET /install.ini?") for r in second_run),
           "the second run did not ask for the install configuration")

@@ -200,6 +200,13 @@ class Screen:
         at = (y * self.width + x) * 3
         return tuple(self.rgb[at:at + 3])
 
+    def pixels(self, box):
+        """The RGB bytes of box = (x, y, width, height), row by row."""
+        x, y, width, height = box
+        return b"".join(self.rgb[((y + row) * self.width + x) * 3:
+                                 ((y + row) * self.width + x + width) * 3]
+                        for row in range(height))
+
     def save(self, path, box):
         """Saves the part box = (x, y, width, height) as a PNG."""
         x, y, width, height = box
@@ -251,6 +258,10 @@ class WineSession:
             if len(fields) >= 3 and fields[0] == name:
                 return fields[2].strip()
         return None
+
+    def wait_for_programs(self):
+        """Returns when every program of the prefix has ended."""
+        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
 
     def stop(self):
         """Ends every program of the prefix and its wineserver."""
