@@ -14,6 +14,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -93,13 +94,24 @@ class Case:
         self.out = os.path.join(self.folder, "www")
         session.publish(args.lobby, self.out, "--start", LOBBY_EXE,
                         "--link", "16,VeloraPlay," + LOBBY_EXE, "--homepage", HOMEPAGE)
+        if serve:
+            self.server = self.start_server()
         self.xvfb = session.Xvfb()
         self.wine = session.WineSession(self.folder, args.template, self.xvfb.display)
         session.copy_installer(args.setup, self.wine.c_drive("dist", SETUP_NAME), self.port)
-        if serve:
-            self.server = session.DemoServer(self.out, self.port,
-                                             os.path.join(self.folder, "requests.log"),
-                                             rate=TEST_RATE)
+
+    def start_server(self):
+        """The demo server on a free port; another program may take the port first, so a few
+        ports are tried."""
+        for attempt in range(5):
+            try:
+                return session.DemoServer(self.out, self.port,
+                                          os.path.join(self.folder, "requests.log"),
+                                          rate=TEST_RATE)
+            except session.SessionError:
+                if attempt == 4:
+                    raise
+                self.port = session.free_port()
 
     def close(self, passed):
         if self.wine:
@@ -383,6 +395,8 @@ def main():
     if not (args.case and args.setup and args.probe and args.lobby):
         parser.error("a case needs --setup, --probe and --lobby")
 
+    # A test stopped by its time limit still ends its Xvfb, server and Wine programs.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     started = time.monotonic()
     case, passed = None, False
     try:
