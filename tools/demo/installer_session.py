@@ -237,9 +237,9 @@ class WineSession:
         """The Unix path of C:\\ + parts."""
         return os.path.join(self.prefix, "drive_c", *parts)
 
-    def start(self, program, *args, **popen_args):
+    def start(self, program, *args):
         return subprocess.Popen(["wine", program] + list(args), env=self.env,
-                                stdin=subprocess.DEVNULL, **popen_args)
+                                stdin=subprocess.DEVNULL)
 
     def run(self, program, *args, timeout=60):
         """Runs a console program to its end; gives (exit code, stdout as text)."""
