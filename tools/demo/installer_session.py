@@ -336,8 +336,9 @@ def publish(source, out, *options):
     return result.stdout.decode("utf-8", "replace")
 
 
-# What the demo lobby is published with: started and closed by name, a shortcut on the desktop
-# (CSIDL_DESKTOPDIRECTORY), and the demo server's welcome page as the start page.
-DEMO_PUBLISH_OPTIONS = ["--start", "VeloraPlay.exe", "--link", "16,VeloraPlay,VeloraPlay.exe",
-                        "--homepage", "http://127.0.0.1:%d/welcome.html" % DEMO_PORT]
+def demo_publish_options(port):
+    """What the demo lobby is published with: started and closed by name, a shortcut on the
+    desktop (CSIDL_DESKTOPDIRECTORY), and the demo server's welcome page as the start page."""
+    return ["--start", "VeloraPlay.exe", "--link", "16,VeloraPlay,VeloraPlay.exe",
+            "--homepage", "http://127.0.0.1:%d/welcome.html" % port]
 DEMO_SITE = os.path.join(HERE, "site")

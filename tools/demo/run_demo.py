@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The demo: publishes the demo lobby, serves it on 127.0.0.1:8765 and runs setup.exe under Wine.
 
-    run_demo.py --build BUILD_DIR [--headless]
+    run_demo.py --build BUILD_DIR [--headless] [--port PORT]
 
 With a display (DISPLAY set) the installer window opens there for the user; the demo ends when the
 installer and the lobby it started have been closed. Without one, or with --headless, it runs on a
 private Xvfb display and drives the installation itself: start screen, custom-install screen,
 installation into the proposed folder, final screen, start of the lobby, with a screenshot of
 every screen. Everything lives in BUILD_DIR/demo; each run starts from a fresh Wine prefix.
+With --port the server listens there instead, and the demo's copy of setup.exe asks it there.
 """
 import argparse
 import os
@@ -31,9 +32,9 @@ def find_setup(build):
                                % os.path.join(build, "win"))
 
 
-def publish_demo(lobby, www):
+def publish_demo(lobby, www, port):
     shutil.rmtree(www, ignore_errors=True)
-    print(session.publish(lobby, www, *session.DEMO_PUBLISH_OPTIONS), end="")
+    print(session.publish(lobby, www, *session.demo_publish_options(port)), end="")
     for page in os.listdir(session.DEMO_SITE):
         shutil.copy(os.path.join(session.DEMO_SITE, page), www)
 
@@ -89,7 +90,12 @@ def main():
     parser.add_argument("--build", required=True, help="the build folder (build/)")
     parser.add_argument("--headless", action="store_true",
                         help="run on a private Xvfb display even when DISPLAY is set")
+    parser.add_argument("--port", type=int, default=session.DEMO_PORT,
+                        help="serve on this four-digit port instead of %d (the copy of "
+                        "setup.exe the demo runs is changed to ask there)" % session.DEMO_PORT)
     args = parser.parse_args()
+    if not 1000 <= args.port <= 9999:
+        parser.error("--port must have four digits, as the address in setup.exe has")
     build = os.path.abspath(args.build)
     demo = os.path.join(build, "demo")
     lobby = os.path.join(build, "win", "tools", "demo_lobby", "VeloraPlay")
@@ -100,11 +106,11 @@ def main():
     try:
         setup = find_setup(build)
         print("demo: publishing the demo lobby into %s" % www)
-        publish_demo(lobby, www)
-        server = session.DemoServer(www, session.DEMO_PORT, os.path.join(demo, "requests.log"),
+        publish_demo(lobby, www, args.port)
+        server = session.DemoServer(www, args.port, os.path.join(demo, "requests.log"),
                                     rate=DEMO_RATE)
         print("demo: serving %s at http://127.0.0.1:%d/ (requests in %s)"
-              % (www, session.DEMO_PORT, server.log))
+              % (www, args.port, server.log))
         print("demo: preparing a fresh Wine prefix (the first time takes about half a minute)")
         template = os.path.join(demo, "prefix-template")
         session.make_template_prefix(template)
@@ -115,8 +121,7 @@ def main():
         else:
             display = os.environ["DISPLAY"]
         wine = session.WineSession(os.path.join(demo, "session"), template, display)
-        session.copy_installer(setup, wine.c_drive(SETUP_FOLDER, SETUP_NAME),
-                               session.DEMO_PORT)
+        session.copy_installer(setup, wine.c_drive(SETUP_FOLDER, SETUP_NAME), args.port)
         if not headless:
             run_on_user_display(wine, SETUP_WINDOWS_PATH)
             return 0
