@@ -35,6 +35,7 @@ PANEL = (0, 291, 646, 151)
 # Slow enough for the progress screen to be seen, fast enough for the test.
 TEST_RATE = 150000
 
+LOBBY_RUNNING = "游戏正在运行，是否关闭游戏大厅？\n\n点击 是 关闭游戏大厅，或点击 否 退出安装"
 CONNECT_FAILED = "安装失败：连接更新服务器失败，请稍后再试"
 DOWNLOAD_FAILED = "安装失败：无法下载更新文件："
 EXTRACT_FAILED = "安装失败：无法解压文件 %s，错误%d"
@@ -199,11 +200,18 @@ class Case:
                 raise Failure("the installer ended early (exit code %s)" % self.process.poll())
             raise
 
-    def answer_message_box(self, answer="ok", timeout=60):
-        code, output = self.wine.run(self.args.probe, "msgbox", session.CAPTION, answer,
+    def answer_message_box(self, answer="ok", title=session.CAPTION, timeout=60):
+        code, output = self.wine.run(self.args.probe, "msgbox", title, answer,
                                      str(timeout * 1000), timeout=timeout + 30)
-        check(code == 0, "no message box titled %s appeared" % session.CAPTION)
+        check(code == 0, "no message box titled %s appeared" % title)
         return output.rstrip("\n")
+
+    def lobby_windows(self):
+        """The lobby's own windows: titled like the installer, but not of its size."""
+        found = self.window.xdotool("search", "--onlyvisible", "--name", "^%s$" % session.CAPTION)
+        sizes = [self.window.xdotool("getwindowgeometry", "--shell", w.decode()).stdout
+                 for w in found.stdout.split()]
+        return [size for size in sizes if b"WIDTH=%d\n" % session.WINDOW_SIZE[0] not in size]
 
     def expect_failure_message(self, expected):
         self.window.click("quick_install")
@@ -317,6 +325,30 @@ def case_custom_install_and_reinstall(case):
           "the second run did not ask for the install configuration")
     check_equal([r for r in second_run if ".7z" in r], [], "archive requests of the second run")
     check_installed(case, ["Games", "Velora", "Lobby"], "C:\\Games\\Velora\\Lobby")
+    window.click("close")
+    case.wait_closed()
+
+
+def case_running_lobby(case):
+    """Installing again while the lobby runs asks first: No closes the installer and leaves the
+    lobby running; Yes ends the lobby and the installation finishes."""
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen()
+    window.click("start_lobby")
+    case.wait_closed()
+    session.wait_until(case.lobby_windows, 30, "the lobby's window")
+
+    for answer in ("no", "yes"):
+        window = case.launch()
+        window.click("quick_install")
+        check_equal(case.answer_message_box(answer, title="提示"), LOBBY_RUNNING,
+                    "the question about the running lobby")
+        if answer == "no":
+            case.wait_closed()
+            check(case.lobby_windows(), "the lobby was ended although the answer was No")
+    case.wait_same_final_screen()
+    check(not case.lobby_windows(), "the lobby still runs after the answer Yes")
     window.click("close")
     case.wait_closed()
 
