@@ -19,3 +19,9 @@ bool CreateDirectoryPath(const std::string& path)
     }
     return created;
 }
+
+bool IsFolder(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

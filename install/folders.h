@@ -8,3 +8,6 @@
 // counts as created. Returns the success of the last attempt (true when there was none); a path
 // longer than 260 characters creates nothing and gives false.
 bool CreateDirectoryPath(const std::string& path);
+
+// True when path names an existing folder.
+bool IsFolder(const std::string& path);

@@ -1,0 +1,156 @@
+// What the end-to-end tests cannot see from Linux, asked from inside the test's Wine prefix:
+//   e2e_probe msgbox TITLE ANSWER TIMEOUT_MS   waits for a message box titled TITLE, prints its
+//                                              text (UTF-8, one line per line of the box) and
+//                                              answers it with ANSWER: ok, yes or no
+//   e2e_probe shortcut LINK                    prints the link's target and working folder
+// Exit codes: 0 done, 1 no such box within the time or no such link, 2 bad arguments.
+#include <windows.h>
+
+#include <string>
+
+#include "read_shortcut.h"
+
+namespace {
+
+const wchar_t kDialogClass[] = L"#32770";
+
+std::string Utf8(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], size, nullptr, nullptr);
+    return utf8;
+}
+
+std::string Utf8FromAnsi(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                     &wide[0], static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? length : 0);
+    return Utf8(wide);
+}
+
+std::string AnsiFromWide(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &ansi[0], size, nullptr, nullptr);
+    return ansi;
+}
+
+void Print(const std::string& text)
+{
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+}
+
+std::wstring WindowText(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(length + 1, L'\0');
+    length = GetWindowTextW(window, &text[0], length + 1);
+    text.resize(length > 0 ? length : 0);
+    return text;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+struct BoxSearch {
+    std::wstring title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM data)
+{
+    BoxSearch* search = reinterpret_cast<BoxSearch*>(data);
+    if (IsWindowVisible(window) && ClassName(window) == kDialogClass &&
+        WindowText(window) == search->title) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The box's message is its longest static text; the icon is a static without text.
+BOOL CALLBACK CollectText(HWND child, LPARAM data)
+{
+    std::wstring* text = reinterpret_cast<std::wstring*>(data);
+    if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0) {
+        std::wstring candidate = WindowText(child);
+        if (candidate.size() > text->size())
+            *text = candidate;
+    }
+    return TRUE;
+}
+
+int AnswerId(const std::wstring& answer)
+{
+    if (answer == L"ok")
+        return IDOK;
+    if (answer == L"yes")
+        return IDYES;
+    if (answer == L"no")
+        return IDNO;
+    return 0;
+}
+
+int AnswerMessageBox(const std::wstring& title, int answer, DWORD timeoutMs)
+{
+    BoxSearch search = {title, nullptr};
+    DWORD start = GetTickCount();
+    while (!search.found) {
+        EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            break;
+        if (GetTickCount() - start > timeoutMs) {
+            Print("no message box titled " + Utf8(title) + "\n");
+            return 1;
+        }
+        Sleep(100);
+    }
+    std::wstring text;
+    EnumChildWindows(search.found, CollectText, reinterpret_cast<LPARAM>(&text));
+    Print(Utf8(text) + "\n");
+    // The box's own dialog procedure ends it on the command of the button.
+    PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(search.found, answer)));
+    return 0;
+}
+
+int PrintShortcut(const std::wstring& path)
+{
+    LinkContent link = ReadShortcut(AnsiFromWide(path));
+    if (link.target.empty()) {
+        Print("no shortcut at " + Utf8(path) + "\n");
+        return 1;
+    }
+    Print(Utf8FromAnsi(link.target) + "\n" + Utf8FromAnsi(link.workingFolder) + "\n");
+    return 0;
+}
+
+int Usage()
+{
+    Print("usage: e2e_probe msgbox TITLE ok|yes|no TIMEOUT_MS | e2e_probe shortcut LINK\n");
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"msgbox" && argc == 5 && AnswerId(argv[3]))
+        return AnswerMessageBox(argv[2], AnswerId(argv[3]), wcstoul(argv[4], nullptr, 10));
+    if (command == L"shortcut" && argc == 3)
+        return PrintShortcut(argv[2]);
+    return Usage();
+}

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Tests of tools/publish: the archives it packs extract to the lobby folder byte for byte, the
+answer lists them with their MD5s as the installer reads it, and bad arguments or unpublishable
+folders give a clear message and exit code while leaving an earlier release in OUT as it was."""
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PUBLISH = os.path.join(ROOT, "tools", "publish")
+
+
+def run_publish(*args, env=None):
+    result = subprocess.run([sys.executable, PUBLISH] + list(args), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env)
+    return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+
+def read_answer(path):
+    """The answer as the installer parses it: sections of keys, names without regard to case."""
+    sections, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1].lower(), {})
+        elif line and not line.startswith(";") and current is not None:
+            key, _, value = line.partition("=")
+            current[key.strip()] = value.strip()
+    return sections
+
+
+def tree_of(folder):
+    """{relative path: bytes} of every file, plus every folder as None."""
+    tree = {}
+    for base, folders, files in os.walk(folder):
+        for name in folders:
+            tree[os.path.relpath(os.path.join(base, name), folder)] = None
+        for name in files:
+            path = os.path.join(base, name)
+            tree[os.path.relpath(path, folder)] = read_bytes(path)
+    return tree
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+class PublishTest(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.src = os.path.join(self.temp.name, "lobby")
+        self.out = os.path.join(self.temp.name, "www")
+        write(os.path.join(self.src, "lobby.exe"), b"MZ" + bytes(range(256)) * 40)
+        write(os.path.join(self.src, "readme.txt"), "说明\r\n".encode("gbk"))
+        write(os.path.join(self.src, "Config", "Config.ini"), b"[UserData]\r\n")
+        write(os.path.join(self.src, "media", "img", "a.bmp"), os.urandom(70000))
+        write(os.path.join(self.src, "数据", "说明.txt"), "数据\n".encode("utf-8"))
+        write(os.path.join(self.src, "core", "x.dat"), b"clashes with the loose files' archive")
+        os.makedirs(os.path.join(self.src, "media", "empty"))
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def publish(self, *options):
+        code, stdout, stderr = run_publish(*options, self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        return read_answer(os.path.join(self.out, "install.ini")), stdout
+
+    def test_archives_extract_to_the_lobby_folder_and_carry_their_checksums(self):
+        answer, stdout = self.publish("--start", "lobby.exe")
+        files = answer["files"]
+        # Loose files in core.7z; a folder with a non-ASCII name or a taken name gets a part name.
+        self.assertEqual(sorted(files), ["Config.7z", "core.7z", "media.7z", "part2.7z",
+                                         "part4.7z"])
+        extracted = os.path.join(self.temp.name, "extracted")
+        for name, md5 in files.items():
+            path = os.path.join(self.out, name)
+            self.assertEqual(hashlib.md5(read_bytes(path)).hexdigest(), md5)
+            self.assertRegex(md5, "^[0-9a-f]{32}$")
+            self.assertIn(name, stdout)
+            subprocess.run(["7zz", "x", "-y", "-bso0", "-bsp0", "-o" + extracted, path],
+                           check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual(tree_of(extracted), tree_of(self.src))
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(list(files) + ["install.ini"]))
+
+    def test_config_and_links_as_the_installer_reads_them(self):
+        answer, _ = self.publish("--start", "lobby.exe", "--start", "bin\\tool.exe",
+                                 "--homepage", "http://example.com/home",
+                                 *sum([["--link", "%d,Link%d,lobby.exe" % (n, n)]
+                                       for n in (16, 0, 2, 25, 7, 8, 9, 10, 11, 12, 13)], []))
+        config = answer["config"]
+        self.assertEqual(config["start_processes"], "lobby.exe|bin\\tool.exe")
+        # By default the started programs are the ones closed before extracting.
+        self.assertEqual(config["close_processes"], "lobby.exe|tool.exe")
+        self.assertEqual(config["homepage"], "http://example.com/home")
+        # The installer takes links in key order: that must be the order they were given in.
+        links = [answer["links"][key] for key in sorted(answer["links"], key=str.lower)]
+        self.assertEqual(links[:3], ["16,Link16,lobby.exe", "0,Link0,lobby.exe",
+                                     "2,Link2,lobby.exe"])
+        self.assertEqual(len(links), 11)
+
+    def test_explicit_close_list_and_no_start_page(self):
+        answer, _ = self.publish("--start", "lobby.exe", "--close", "a.exe", "--close", "b.exe")
+        self.assertEqual(answer["config"]["close_processes"], "a.exe|b.exe")
+        self.assertEqual(answer["config"]["homepage"], "")
+        self.assertEqual(answer["links"], {})
+
+    def test_republishing_replaces_the_answer_and_keeps_older_archives(self):
+        self.publish()
+        write(os.path.join(self.out, "old.7z"), b"an archive of an earlier release")
+        write(os.path.join(self.src, "readme.txt"), b"changed")
+        answer, _ = self.publish()
+        self.assertNotIn("old.7z", answer["files"])
+        self.assertTrue(os.path.exists(os.path.join(self.out, "old.7z")))
+        core = read_bytes(os.path.join(self.out, "core.7z"))
+        self.assertEqual(hashlib.md5(core).hexdigest(), answer["files"]["core.7z"])
+        self.assertFalse([n for n in os.listdir(self.out) if n.startswith(".publish")])
+
+    def test_refusals_leave_the_published_release_alone(self):
+        self.publish()
+        before = tree_of(self.out)
+        empty = os.path.join(self.temp.name, "empty")
+        os.makedirs(empty)
+        a_file = os.path.join(self.temp.name, "file")
+        write(a_file, b"x")
+        cases = [
+            ([], 2, "required"),
+            ([os.path.join(self.temp.name, "missing"), self.out], 2, "not a folder"),
+            ([empty, self.out], 1, "nothing to publish"),
+            ([self.src, os.path.join(self.src, "www")], 2, "inside SRC"),
+            ([self.src, a_file], 2, "OUT is not a folder"),
+            (["--link", "16,Lobby", self.src, self.out], 2, "CSIDL,NAME,TARGET"),
+            (["--link", "desk,Lobby,lobby.exe", self.src, self.out], 2, "decimal"),
+            (["--link", "16,..\\Lobby,lobby.exe", self.src, self.out], 2, "plain file name"),
+            (["--start", "a.exe,b.exe", self.src, self.out], 2, "must not contain"),
+            (["--close", "", self.src, self.out], 2, "empty"),
+            (["--homepage", "http://a\nb", self.src, self.out], 2, "one line"),
+        ]
+        for args, code, message in cases:
+            with self.subTest(args=args):
+                actual, _, stderr = run_publish(*args)
+                self.assertEqual(actual, code)
+                self.assertIn(message, stderr)
+                self.assertEqual(tree_of(self.out), before)
+
+    def test_without_7zz_nothing_changes(self):
+        self.publish()
+        before = tree_of(self.out)
+        write(os.path.join(self.src, "readme.txt"), b"changed")
+        env = dict(os.environ, PATH=os.path.join(self.temp.name, "no-tools"))
+        code, _, stderr = run_publish(self.src, self.out, env=env)
+        self.assertEqual(code, 1)
+        self.assertIn("7zz is not installed", stderr)
+        self.assertEqual(tree_of(self.out), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
