@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "bitmap_image.h"
 #include "button.h"
+#include "canvas_layer_fixture.h"
 #include "custom_widget.h"
 #include "image.h"
 #include "resource_manager.h"
@@ -13,8 +14,6 @@
 #include "widget_test_support.h"
 
 using namespace RenderEngine;
-using TestSupport::Clicks;
-using TestSupport::TestCanvasTarget;
 using TestSupport::TestTexture;
 
 namespace {
@@ -43,21 +42,18 @@ const char kScript[] = R"({
     }
 })";
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public TestSupport::CanvasLayerTest {
 protected:
     void SetUp() override
     {
-        TestTexture::Pictures() = {{"black", {16, 16, kBlack}},   {"white", {4, 4, kWhite}},
-                                   {"frame0", {16, 16, kFrame0}}, {"frame1", {16, 16, kFrame1}},
-                                   {"frame2", {16, 16, kFrame2}}, {"frame3", {16, 16, kFrame3}}};
-        manager.SetTextureConstructor(TestTexture::Make);
-        ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
-        rectangle view = {0, 0, 128, 64};
-        target.Create(nullptr, &manager, false, &view);
-        layer = new WidgetLayer;
-        layer->SetName("Main");
-        layer->SetClickCallback(&clicks, Clicks::Record);
-        target.PushLayer(layer);
+        Build(kScript, sizeof kScript - 1,
+              {{"black", {16, 16, kBlack}},
+               {"white", {4, 4, kWhite}},
+               {"frame0", {16, 16, kFrame0}},
+               {"frame1", {16, 16, kFrame1}},
+               {"frame2", {16, 16, kFrame2}},
+               {"frame3", {16, 16, kFrame3}}},
+              128, 64);
         ok = static_cast<Button*>(layer->FindChild(1));
         cancel = static_cast<Button*>(layer->FindChild(2));
         check = static_cast<Button*>(layer->FindChild(3));
@@ -65,31 +61,13 @@ protected:
         ASSERT_TRUE(ok && cancel && check && missing);
     }
 
-    // One frame with the cursor at (x, y) and the left button as given, then the composed picture.
-    void Frame(int x, int y, bool left, float dt = 0.05f)
-    {
-        target.MoveTo(x, y);
-        target.left = left;
-        target.Update(dt);
-        Present();
-    }
-    void Present()
-    {
-        target.PresentBlocks([](void*, const WCanvasBlock&, int32_t, int32_t) { return true; },
-                             nullptr);
-    }
     void Click(int x, int y)
     {
         Frame(x, y, false);
         Frame(x, y, true);
         Frame(x, y, false);
     }
-    Pixel At(int x, int y) { return target.GetCanvas()->RowPixels(y)[x]; }
 
-    ResourceManager manager;
-    TestCanvasTarget target;
-    WidgetLayer* layer = nullptr;
-    Clicks clicks;
     Button *ok = nullptr, *cancel = nullptr, *check = nullptr, *missing = nullptr;
 };
 
