@@ -395,8 +395,8 @@ def case_unsafe_entry_name(case):
     archive = os.path.join(case.out, "evil.7z")
     subprocess.run(["7zz", "a", "-mhc=off", "-bso0", "-bsp0", archive, "xx/escape.txt"],
                    cwd=tree, check=True)
-    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "install", "rename_7z_entry.py"),
-                    archive, "xx/escape.txt", "../escape.txt"], check=True)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "install", "edit_7z_header.py"),
+                    archive, "rename", "xx/escape.txt", "../escape.txt"], check=True)
     case.add_archive("evil.7z")
     case.launch()
     case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20))

@@ -2,7 +2,7 @@
 # Builds the fixture tree and the 7z archives the extraction test reads, with the 7zz of the
 # machine: make_archives.sh OUT_DIR EXECUTABLE
 # One archive per coder 7zz writes, damaged archives, and archives whose entry names point out of
-# the destination (made by renaming entries of ordinary archives in place).
+# the destination (made by renaming entries of ordinary archives).
 set -euo pipefail
 out=$1 executable=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,7 +70,7 @@ printf 'evil\n' > zz_evil4.txt
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/drive.7z" aaa_safe.txt Q_evil3.txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/backslash.7z" aaa_safe.txt zz_evil4.txt >/dev/null
 cd "$out" && rm -rf unsafe_src
-python3 "$here/rename_7z_entry.py" parent.7z zz/evil1.txt ../evil1.txt
-python3 "$here/rename_7z_entry.py" rooted.7z _evil2.txt /evil2.txt
-python3 "$here/rename_7z_entry.py" drive.7z Q_evil3.txt C:evil3.txt
-python3 "$here/rename_7z_entry.py" backslash.7z zz_evil4.txt '..\evil4.txt'
+python3 "$here/edit_7z_header.py" parent.7z rename zz/evil1.txt ../evil1.txt
+python3 "$here/edit_7z_header.py" rooted.7z rename _evil2.txt /evil2.txt
+python3 "$here/edit_7z_header.py" drive.7z rename Q_evil3.txt C:evil3.txt
+python3 "$here/edit_7z_header.py" backslash.7z rename zz_evil4.txt '..\evil4.txt'
