@@ -140,8 +140,8 @@ TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesOutsideTheDownloadFolder)
 
 TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesThatNameADeviceOrHideTheirEnd)
 {
-    const std::string names[] = {"COM1", "aux.txt", "NUL", "core.7z.", "a:b.7z",
-                                 std::string("..\0.7z", 7), "core\t.7z"};
+    const std::string names[] = {
+        "COM1", "aux.txt", "NUL", "core.7z.", "a:b.7z", std::string("..\0.7z", 7), "core\t.7z"};
     for (const std::string& name : names) {
         InstallState state;
         InstallConfigOutcome outcome = Apply(state, "[FILES]\nfirst.7z=1\n" + name + "=2\n");
@@ -158,7 +158,7 @@ TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatNameADevice)
                  "a=0,NUL,x.exe\n"
                  "b=0,com1.txt,x.exe\n"
                  "c=0,Lobby.,x.exe\n"
-                 "d=0,Lo\x01" "bby,x.exe\n"
+                 "d=0,Lo\001bby,x.exe\n"
                  "e=0,Lobby,x.exe\n");
     ASSERT_EQ(state.links.size(), 1u);
     EXPECT_EQ(state.links[0].name, "Lobby");
@@ -183,18 +183,12 @@ TEST(ApplyInstallConfigAnswer, KeepsOnlyAWebAddressAsTheHomePage)
         const char* homepage;
         bool kept;
     } cases[] = {
-        {"http://www.example.com/", true},
-        {"https://www.example.com/", true},
-        {"HTTP://www.example.com/", true},
-        {"HtTpS://www.example.com/", true},
-        {"javascript:alert(1)", false},
-        {"file:///C:/Windows/System32/cmd.exe", false},
-        {"FILE://server/share", false},
-        {"C:\\Windows\\System32\\cmd.exe", false},
-        {"www.example.com", false},
-        {"http:", false},
-        {"ftp://example.com/", false},
-        {" javascript:http://", false},
+        {"http://www.example.com/", true}, {"https://www.example.com/", true},
+        {"HTTP://www.example.com/", true}, {"HtTpS://www.example.com/", true},
+        {"javascript:alert(1)", false},    {"file:///C:/Windows/System32/cmd.exe", false},
+        {"FILE://server/share", false},    {"C:\\Windows\\System32\\cmd.exe", false},
+        {"www.example.com", false},        {"http:", false},
+        {"ftp://example.com/", false},     {" javascript:http://", false},
     };
     for (const Case& c : cases) {
         InstallState state;

@@ -51,18 +51,38 @@ TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
 TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
 {
     const std::string refused[] = {
-        "COM1", "aux.txt", "NUL", "nul.7z", "sub/CON", "Con.tar.gz", "prn", "COM0.7z",
-        "LPT9", "lpt1.dat", "sub\\AUX\\core.7z", "NUL .txt", "core.7z.", "core.7z ",
-        "sub./core.7z", "sub /core.7z", "core.7z:stream", "a:b", std::string("..\0.7z", 7),
-        std::string("core\0.7z", 8), "core\t.7z", "core\x1f.7z", "core\x7f.7z",
+        "COM1",
+        "aux.txt",
+        "NUL",
+        "nul.7z",
+        "sub/CON",
+        "Con.tar.gz",
+        "prn",
+        "COM0.7z",
+        "LPT9",
+        "lpt1.dat",
+        "sub\\AUX\\core.7z",
+        "NUL .txt",
+        "core.7z.",
+        "core.7z ",
+        "sub./core.7z",
+        "sub /core.7z",
+        "core.7z:stream",
+        "a:b",
+        std::string("..\0.7z", 7),
+        std::string("core\0.7z", 8),
+        "core\t.7z",
+        "core\x1f.7z",
+        "core\x7f.7z",
     };
     for (const std::string& name : refused) {
         EXPECT_FALSE(IsSafeRelativeName(name)) << name;
         EXPECT_FALSE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
     }
     const std::string kept[] = {
-        "COM10", "COM", "LPT", "CONFIG", "CONSOLE.7z", "AUXI.txt", "NULL", "com1x.7z",
-        "core.7z.bak", "my core.7z", "./core.7z", "sub/COMMON/core.7z", "xcom1",
+        "COM10", "COM",      "LPT",         "CONFIG",     "CONSOLE.7z", "AUXI.txt",
+        "NULL",  "com1x.7z", "core.7z.bak", "my core.7z", "./core.7z",  "sub/COMMON/core.7z",
+        "xcom1",
     };
     for (const std::string& name : kept) {
         EXPECT_TRUE(IsSafeRelativeName(name)) << name;
@@ -74,7 +94,7 @@ TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
 // character, and a NUL or another control byte after a lead byte is still a control byte.
 TEST(IsSafeRelativeName, ReadsGbkTrailBytesAsPartOfTheirCharacter)
 {
-    EXPECT_TRUE(IsSafeRelativeName("\x95\\COM1"));    // one component, not "COM1"
+    EXPECT_TRUE(IsSafeRelativeName("\x95\\COM1"));          // one component, not "COM1"
     EXPECT_TRUE(IsSafeRelativeName("\xb2\xe2\xca\xd4.7z")); // 测试.7z
     EXPECT_TRUE(IsSafeRelativeName("\x81\x7e.7z"));
     EXPECT_FALSE(IsSafeRelativeName("\x95\\/COM1"));
