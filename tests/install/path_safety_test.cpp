@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
 {
     struct Case {
@@ -51,39 +53,18 @@ TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
 TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
 {
     const std::string refused[] = {
-        "COM1",
-        "aux.txt",
-        "NUL",
-        "nul.7z",
-        "sub/CON",
-        "Con.tar.gz",
-        "prn",
-        "COM0.7z",
-        "LPT9",
-        "lpt1.dat",
-        "sub\\AUX\\core.7z",
-        "NUL .txt",
-        "core.7z.",
-        "core.7z ",
-        "sub./core.7z",
-        "sub /core.7z",
-        "core.7z:stream",
-        "a:b",
-        std::string("..\0.7z", 7),
-        std::string("core\0.7z", 8),
-        "core\t.7z",
-        "core\x1f.7z",
-        "core\x7f.7z",
-    };
+        "COM1",     "aux.txt",    "NUL",          "nul.7z",       "sub/CON",           "Con.tar.gz",
+        "prn",      "COM0.7z",    "LPT9",         "lpt1.dat",     "sub\\AUX\\core.7z", "NUL .txt",
+        "core.7z.", "core.7z ",   "sub./core.7z", "sub /core.7z", "core.7z:stream",    "a:b",
+        "..\0.7z"s, "core\0.7z"s, "core\t.7z",    "core\x1f.7z",  "core\x7f.7z"};
     for (const std::string& name : refused) {
         EXPECT_FALSE(IsSafeRelativeName(name)) << name;
         EXPECT_FALSE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
     }
-    const std::string kept[] = {
-        "COM10", "COM",      "LPT",         "CONFIG",     "CONSOLE.7z", "AUXI.txt",
-        "NULL",  "com1x.7z", "core.7z.bak", "my core.7z", "./core.7z",  "sub/COMMON/core.7z",
-        "xcom1",
-    };
+    const std::string kept[] = {"COM10",       "COM",        "LPT",       "CONFIG",
+                                "CONSOLE.7z",  "AUXI.txt",   "NULL",      "com1x.7z",
+                                "core.7z.bak", "my core.7z", "./core.7z", "sub/COMMON/core.7z",
+                                "xcom1"};
     for (const std::string& name : kept) {
         EXPECT_TRUE(IsSafeRelativeName(name)) << name;
         EXPECT_TRUE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
