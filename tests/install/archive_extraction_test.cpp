@@ -123,7 +123,8 @@ TEST(Extract7z, ReportsMissingAndDamagedArchives)
 
 TEST(Extract7z, RefusesEntryNamesOutsideTheDestinationBeforeWritingAnything)
 {
-    const char* archives[] = {"parent", "rooted", "drive", "backslash"};
+    const char* archives[] = {"parent", "rooted",     "drive",       "backslash",
+                              "device", "device_ext", "trailing_dot"};
     for (const char* name : archives) {
         SCOPED_TRACE(name);
         fs::path outer = FreshFolder(std::string("unsafe_") + name);

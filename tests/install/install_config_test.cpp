@@ -138,6 +138,95 @@ TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesOutsideTheDownloadFolder)
     }
 }
 
+TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesThatNameADeviceOrHideTheirEnd)
+{
+    const std::string names[] = {
+        "COM1", "aux.txt", "NUL", "core.7z.", "a:b.7z", std::string("..\0.7z", 7), "core\t.7z"};
+    for (const std::string& name : names) {
+        InstallState state;
+        InstallConfigOutcome outcome = Apply(state, "[FILES]\nfirst.7z=1\n" + name + "=2\n");
+        EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << name;
+        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_TRUE(state.files.empty()) << name;
+    }
+}
+
+TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatNameADevice)
+{
+    InstallState state;
+    Apply(state, "[LINKS]\n"
+                 "a=0,NUL,x.exe\n"
+                 "b=0,com1.txt,x.exe\n"
+                 "c=0,Lobby.,x.exe\n"
+                 "d=0,Lo\001bby,x.exe\n"
+                 "e=0,Lobby,x.exe\n");
+    ASSERT_EQ(state.links.size(), 1u);
+    EXPECT_EQ(state.links[0].name, "Lobby");
+}
+
+TEST(ApplyInstallConfigAnswer, KeepsOnlyShortcutTargetsInsideTheInstallFolder)
+{
+    InstallState state;
+    Apply(state, "[LINKS]\n"
+                 "a=16,A,C:\\Windows\\System32\\cmd.exe\n"
+                 "b=16,B,bin\\..\\..\\cmd.exe\n"
+                 "c=16,C,\\Windows\\cmd.exe\n"
+                 "d=16,D,bin\\..\\lobby.exe\n");
+    ASSERT_EQ(state.links.size(), 1u);
+    EXPECT_EQ(state.links[0].name, "D");
+    EXPECT_EQ(state.links[0].target, "bin\\..\\lobby.exe");
+}
+
+TEST(ApplyInstallConfigAnswer, KeepsOnlyAWebAddressAsTheHomePage)
+{
+    struct Case {
+        const char* homepage;
+        bool kept;
+    } cases[] = {
+        {"http://www.example.com/", true}, {"https://www.example.com/", true},
+        {"HTTP://www.example.com/", true}, {"HtTpS://www.example.com/", true},
+        {"javascript:alert(1)", false},    {"file:///C:/Windows/System32/cmd.exe", false},
+        {"FILE://server/share", false},    {"C:\\Windows\\System32\\cmd.exe", false},
+        {"www.example.com", false},        {"http:", false},
+        {"ftp://example.com/", false},     {" javascript:http://", false},
+    };
+    for (const Case& c : cases) {
+        InstallState state;
+        EXPECT_EQ(Apply(state, std::string("[CONFIG]\nhomepage=") + c.homepage + "\n").kind,
+                  InstallConfigOutcome::APPLIED);
+        EXPECT_EQ(state.homepage, c.kept ? c.homepage : "") << c.homepage;
+    }
+}
+
+// Only an answer with one of the install sections is an install configuration; an error page, an
+// empty body or junk is a failed connection, not an empty installation.
+TEST(ApplyInstallConfigAnswer, FailsOnAnAnswerWithoutAnInstallSection)
+{
+    const std::string refused[] = {
+        "",
+        "\r\n\r\n",
+        "<html><head><title>Welcome</title></head><body>It works!</body></html>\n",
+        "key=value\n",
+        "[OTHER]\nkey=value\n",
+        std::string("\0\x89PNG\r\n\x1a\n\xff\xfe", 11),
+        "[CONFIGURATION]\nhomepage=http://h/\n",
+    };
+    for (const std::string& answer : refused) {
+        InstallState state;
+        InstallConfigOutcome outcome = Apply(state, answer);
+        EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << answer;
+        EXPECT_EQ(outcome.message, "安装失败：连接更新服务器失败，请稍后再试") << answer;
+        EXPECT_TRUE(state.files.empty() && state.links.empty()) << answer;
+    }
+    const char* accepted[] = {"[FILES]\n", "[config]\n", "junk\n[LINKS]\n",
+                              "[FILES]\r\n[OTHER]\r\nx=1\r\n"};
+    for (const char* answer : accepted) {
+        InstallState state;
+        EXPECT_EQ(Apply(state, answer).kind, InstallConfigOutcome::APPLIED) << answer;
+        EXPECT_TRUE(state.files.empty()) << answer;
+    }
+}
+
 TEST(ApplyInstallConfigAnswer, StopsAtAnErrorText)
 {
     InstallState state;

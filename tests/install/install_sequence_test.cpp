@@ -206,9 +206,8 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     LinkContent relative = ReadShortcut(relativeLink);
     EXPECT_EQ(relative.target, folder + "\\bin\\lobby.exe");
     EXPECT_EQ(relative.workingFolder, folder);
-    LinkContent absolute = ReadShortcut(absoluteLink);
-    EXPECT_EQ(absolute.target, "C:\\windows\\notepad.exe");
-    EXPECT_EQ(absolute.workingFolder, "");
+    // A target outside the install folder gets no shortcut.
+    EXPECT_FALSE(Exists(absoluteLink));
 }
 
 TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain)
@@ -300,6 +299,34 @@ TEST_F(InstallSequence, EmptyFilesListGoesStraightToTheShortcutsAndTheFinalScree
     std::string lobbyConfig = folder + "\\Config\\Config.ini";
     EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceType"), "web");
     EXPECT_EQ(ProfileString(lobbyConfig, "UserData", "InstallSourceID"), "");
+}
+
+TEST_F(InstallSequence, ShortcutIntoAnUnknownSpecialFolderIsSkipped)
+{
+    // Without a special folder the name alone would be taken from the current drive's root.
+    char rooted[MAX_PATH] = "";
+    GetFullPathNameA("\\Velora Nowhere.lnk", sizeof rooted, rooted, nullptr);
+    DeleteFileA(rooted);
+    std::string link = ProgramsFolder() + "\\Velora Known.lnk";
+    DeleteFileA(link.c_str());
+    ServeConfig("", "a=9999,Velora Nowhere,lobby.exe\r\nb=2,Velora Known,lobby.exe\r\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_FALSE(Exists(rooted)) << rooted;
+    DeleteFileA(rooted);
+    EXPECT_EQ(ReadShortcut(link).target, folder + "\\lobby.exe");
+}
+
+TEST_F(InstallSequence, PageWithoutAnInstallSectionFailsLikeNoConnection)
+{
+    WriteFile(Served("install.ini"), "<html><body><h1>It works!</h1></body></html>\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
+    EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_FALSE(Exists(folder + "\\Config\\Config.ini"));
 }
 
 TEST_F(InstallSequence, InstallFolderThatCannotBeCreatedFailsBeforeAnyRequest)

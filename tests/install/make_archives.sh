@@ -64,13 +64,23 @@ mkdir zz && printf 'evil\n' > zz/evil1.txt
 printf 'evil\n' > _evil2.txt
 printf 'evil\n' > Q_evil3.txt
 printf 'evil\n' > zz_evil4.txt
+printf 'device\n' > QQQ
+printf 'device\n' > Aux_txt
+printf 'shortened\n' > dot_txt_
 # Headers stay uncompressed so that the names can be renamed in place.
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/parent.7z" aaa_safe.txt zz/evil1.txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/rooted.7z" aaa_safe.txt _evil2.txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/drive.7z" aaa_safe.txt Q_evil3.txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/backslash.7z" aaa_safe.txt zz_evil4.txt >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/device.7z" aaa_safe.txt QQQ >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/device_ext.7z" aaa_safe.txt Aux_txt >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/trailing_dot.7z" aaa_safe.txt dot_txt_ >/dev/null
 cd "$out" && rm -rf unsafe_src
 python3 "$here/edit_7z_header.py" parent.7z rename zz/evil1.txt ../evil1.txt
 python3 "$here/edit_7z_header.py" rooted.7z rename _evil2.txt /evil2.txt
 python3 "$here/edit_7z_header.py" drive.7z rename Q_evil3.txt C:evil3.txt
 python3 "$here/edit_7z_header.py" backslash.7z rename zz_evil4.txt '..\evil4.txt'
+# Names that reach a device, or that Windows shortens to another name.
+python3 "$here/edit_7z_header.py" device.7z rename QQQ NUL
+python3 "$here/edit_7z_header.py" device_ext.7z rename Aux_txt Aux.txt
+python3 "$here/edit_7z_header.py" trailing_dot.7z rename dot_txt_ dot.txt.

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
 {
     struct Case {
@@ -31,8 +33,10 @@ TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
         {"\\\\.\\PhysicalDrive0", false},
         {"C:\\core.7z", false},
         {"C:core.7z", false},
-        // GBK: the trail byte of this character is a backslash, so the name is one component.
-        {"\x95\\..", true},
+        // GBK: the trail byte of this character is a backslash, so the name is one component,
+        // but one that ends in a dot.
+        {"\x95\\..", false},
+        {"\x95\\.7z", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSafeRelativeName(std::string(c.name)), c.safe) << c.name;
@@ -42,6 +46,47 @@ TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
                 << c.name;
         }
     }
+}
+
+// Names Windows would open as a device, shorten, or read only up to a NUL: refused in every
+// component, in both forms.
+TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
+{
+    const std::string refused[] = {
+        "COM1",     "aux.txt",    "NUL",          "nul.7z",       "sub/CON",           "Con.tar.gz",
+        "prn",      "COM0.7z",    "LPT9",         "lpt1.dat",     "sub\\AUX\\core.7z", "NUL .txt",
+        "core.7z.", "core.7z ",   "sub./core.7z", "sub /core.7z", "core.7z:stream",    "a:b",
+        "..\0.7z"s, "core\0.7z"s, "core\t.7z",    "core\x1f.7z",  "core\x7f.7z"};
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(IsSafeRelativeName(name)) << name;
+        EXPECT_FALSE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
+    }
+    const std::string kept[] = {"COM10",       "COM",        "LPT",       "CONFIG",
+                                "CONSOLE.7z",  "AUXI.txt",   "NULL",      "com1x.7z",
+                                "core.7z.bak", "my core.7z", "./core.7z", "sub/COMMON/core.7z",
+                                "xcom1"};
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(IsSafeRelativeName(name)) << name;
+        EXPECT_TRUE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
+    }
+}
+
+// A GBK trail byte lies in 0x40..0xFE: one that reads as "\", "|" or a letter is part of its
+// character, and a NUL or another control byte after a lead byte is still a control byte.
+TEST(IsSafeRelativeName, ReadsGbkTrailBytesAsPartOfTheirCharacter)
+{
+    EXPECT_TRUE(IsSafeRelativeName("\x95\\COM1"));          // one component, not "COM1"
+    EXPECT_TRUE(IsSafeRelativeName("\xb2\xe2\xca\xd4.7z")); // 测试.7z
+    EXPECT_TRUE(IsSafeRelativeName("\x81\x7e.7z"));
+    EXPECT_FALSE(IsSafeRelativeName("\x95\\/COM1"));
+    EXPECT_FALSE(IsSafeRelativeName(std::string("\x81\0.7z", 4)));
+    EXPECT_FALSE(IsSafeRelativeName("\x81\x1f.7z"));
+    EXPECT_FALSE(IsSafeRelativeName("\x81:.7z"));
+    // A lead byte before a byte below 0x40 is no pair: the separator and the dots count.
+    EXPECT_FALSE(IsSafeRelativeName("\x81/.."));
+    EXPECT_FALSE(IsSafeRelativeName("\x81."));
+    EXPECT_FALSE(IsSafeRelativeName(u"数据/COM1.dat"));
+    EXPECT_FALSE(IsSafeRelativeName(u"数据."));
 }
 
 TEST(IsSafeRelativeName, ReadsUtf16NamesByCharacter)
@@ -60,6 +105,10 @@ TEST(IsPlainFileName, AllowsOneComponentWithoutDots)
     EXPECT_FALSE(IsPlainFileName(".."));
     EXPECT_FALSE(IsPlainFileName("..Lobby"));
     EXPECT_FALSE(IsPlainFileName("C:Lobby"));
+    EXPECT_FALSE(IsPlainFileName("NUL"));
+    EXPECT_FALSE(IsPlainFileName("com1.lnk"));
+    EXPECT_FALSE(IsPlainFileName("Lobby."));
+    EXPECT_FALSE(IsPlainFileName("Lo:bby"));
 }
 
 TEST(LeavesFolder, CountsParentComponentsAgainstTheDepth)
@@ -71,6 +120,32 @@ TEST(LeavesFolder, CountsParentComponentsAgainstTheDepth)
     EXPECT_TRUE(LeavesFolder("bin/../../lobby.exe"));
     EXPECT_TRUE(LeavesFolder("bin\\...\\...\\lobby.exe"));
     EXPECT_FALSE(LeavesFolder("\x95\\..\\lobby.exe"));
+    EXPECT_TRUE(LeavesFolder("\x81/../../lobby.exe"));
+}
+
+TEST(StaysInsideFolder, RefusesAbsolutePathsAndClimbingOut)
+{
+    struct Case {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"lobby.exe", true},
+        {"bin\\lobby.exe", true},
+        {"bin\\..\\lobby.exe", true},
+        {"\x95\\..\\lobby.exe", true},
+        {"", true},
+        {"C:\\Windows\\System32\\cmd.exe", false},
+        {"c:cmd.exe", false},
+        {"\\Windows\\cmd.exe", false},
+        {"/Windows/cmd.exe", false},
+        {"\\\\server\\share\\cmd.exe", false},
+        {"..\\cmd.exe", false},
+        {"bin/../../cmd.exe", false},
+        {"\x81/../../cmd.exe", false},
+        {"lobby.exe:stream", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
 }
 
 TEST(EqualNamesIgnoreCase, FoldsAsciiLettersButNotTwoByteCharacters)

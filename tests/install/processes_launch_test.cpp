@@ -1,0 +1,45 @@
+#include "processes_launch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramLaunches, StartsInsideTheFolderOrAsWrittenAndSkipsTheRest)
+{
+    struct Case {
+        const char* entry;
+        const char* program; // null: nothing starts
+        const char* workingFolder;
+        bool pauseAfter;
+    } cases[] = {
+        {"lobby.exe", "D:\\G\\lobby.exe", "D:\\G", false},
+        {"bin\\..\\lobby.exe", "D:\\G\\bin\\..\\lobby.exe", "D:\\G", false},
+        {"C:\\Windows\\notepad.exe", "C:\\Windows\\notepad.exe", "", true},
+        {"..\\lobby.exe", nullptr, nullptr, false},
+        {"", nullptr, nullptr, false},
+        {" \t", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ProgramLaunch> launches = ProgramLaunches({c.entry}, "D:\\G");
+        if (!c.program) {
+            EXPECT_TRUE(launches.empty()) << c.entry;
+            continue;
+        }
+        ASSERT_EQ(launches.size(), 1u) << c.entry;
+        EXPECT_EQ(launches[0].program, c.program);
+        EXPECT_EQ(launches[0].workingFolder, c.workingFolder);
+        EXPECT_EQ(launches[0].pauseAfter, c.pauseAfter) << c.entry;
+    }
+}
+
+TEST(ProgramLaunches, KeepsTheOrderOfTheList)
+{
+    std::vector<ProgramLaunch> launches =
+        ProgramLaunches({"a.exe", "", "C:\\b.exe", "c.exe", ""}, "F");
+    ASSERT_EQ(launches.size(), 3u);
+    EXPECT_EQ(launches[0].program, "F\\a.exe");
+    EXPECT_EQ(launches[1].program, "C:\\b.exe");
+    EXPECT_EQ(launches[2].program, "F\\c.exe");
+}
+
+} // namespace
