@@ -91,6 +91,8 @@ void Slider::SetRange(int rangeMin, int rangeMax)
     rangeMin_ = rangeMin;
     rangeMax_ = rangeMax;
     SetDirty(true);
+    // A value left outside would put the thumb off the track.
+    SetValue(value_);
 }
 
 void Slider::SetVertical(bool vertical)

@@ -24,6 +24,7 @@ public:
     // The value limited to the range; a change marks the slider dirty.
     void SetValue(int value);
     int GetValue() const { return value_; }
+    // Brings the value into the new range as SetValue does.
     void SetRange(int rangeMin, int rangeMax);
     int GetRangeMin() const { return rangeMin_; }
     int GetRangeMax() const { return rangeMax_; }

@@ -1,5 +1,6 @@
 #include "widget_button_flash.h"
 
+#include "i_target.h"
 #include "widget.h"
 
 namespace RenderEngine {
@@ -23,8 +24,12 @@ bool WidgetButtonFlash::LoadHookProperties(ResourceManager* manager, bool skip)
 
 int WidgetButtonFlash::OnUpdate(Widget* widget, ITarget* target, int x, int y, float dt)
 {
-    if (!IsPlaying() || widget->Contains(x, y))
+    if (!IsPlaying())
         return 0;
+    if (widget->Contains(x, y)) {
+        HoldClock(target);
+        return 0;
+    }
     timer_.Advance(target, dt);
     if (interval_ <= timer_.elapsed) {
         timer_.elapsed = 0;
@@ -32,6 +37,13 @@ int WidgetButtonFlash::OnUpdate(Widget* widget, ITarget* target, int x, int y, f
         widget->SetHover(lit_);
     }
     return 0;
+}
+
+// The next frame away counts from this one: the time the mouse spends over the widget never
+// brings a toggle nearer.
+void WidgetButtonFlash::HoldClock(ITarget* target)
+{
+    timer_.lastTime = target->GetTime();
 }
 
 } // namespace RenderEngine

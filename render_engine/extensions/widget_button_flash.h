@@ -1,5 +1,5 @@
 // Blinks its widget between its normal and hover looks while the mouse is away from it; the mouse
-// over the widget holds the blinking, and Stop freezes the current look.
+// over the widget holds the blinking and stops its clock, and Stop freezes the current look.
 #pragma once
 
 #include "hook_support.h"
@@ -18,6 +18,8 @@ public:
     bool IsLit() const { return lit_; }
 
 private:
+    void HoldClock(ITarget* target);
+
     bool lit_ = false;
     float interval_ = 0.5f; // what a flash made by type, which reads no keys, uses
     EngineTimer timer_;

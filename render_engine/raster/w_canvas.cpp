@@ -47,6 +47,13 @@ bool WCanvas::BuildBlocks()
     return true;
 }
 
+// The block's whole band of surface rows, with the block picked by its column: a description that
+// started at the block's own corner would run past the surface's end in the bottom band.
+SourceRows WCanvas::BlockSource(int32_t column, int32_t row) const
+{
+    return {RowPixels(row * kBlockHeight), data_->pitch / 2, kBlockHeight, column * kBlockWidth};
+}
+
 WCanvas::~WCanvas()
 {
     delete[] blocks_;

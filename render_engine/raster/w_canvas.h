@@ -21,6 +21,15 @@ public:
     Result AttachRegion(Pixel* corner, int32_t pitch);
 };
 
+// Surface pixels as a device copy reads them: `rows` rows of `stride` pixels each, the first one at
+// `first`; the pixels to copy start `x` pixels into every row.
+struct SourceRows {
+    const Pixel* first;
+    int32_t stride;
+    int32_t rows;
+    int32_t x;
+};
+
 class WCanvas : public WBitmap {
 public:
     // Call IsValid() afterwards: the surface may not have been allocated.
@@ -49,6 +58,10 @@ public:
     // Copies the whole view's last composed pixels, for repainting the window.
     Result PaintTo(HDC__* dc, int32_t x, int32_t y);
 #endif
+
+    // What a device copy of the block at (column, row) is given to read; all of it lies inside the
+    // surface. Valid while the canvas is; (column, row) must be a block of it.
+    SourceRows BlockSource(int32_t column, int32_t row) const;
 
     int32_t Columns() const
     {

@@ -14,13 +14,13 @@ struct Bitfields565 {
     DWORD masks[3];
 };
 
-// The pixels as a top-down 16-bit DIB (negative height) whose rows are pitch / 2 pixels long.
-Bitfields565 DescribePixels(const BitmapData& data, int32_t height)
+// The rows as a top-down 16-bit DIB (negative height).
+Bitfields565 DescribeRows(const SourceRows& source)
 {
     Bitfields565 info = {};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = data.pitch / 2;
-    info.header.biHeight = -height;
+    info.header.biWidth = source.stride;
+    info.header.biHeight = -source.rows;
     info.header.biPlanes = 1;
     info.header.biBitCount = 16;
     info.header.biCompression = BI_BITFIELDS;
@@ -30,25 +30,28 @@ Bitfields565 DescribePixels(const BitmapData& data, int32_t height)
     return info;
 }
 
-bool CopyPixels(HDC dc, int32_t x, int32_t y, const BitmapData& data, int32_t width, int32_t height)
+// Copies width x height pixels from the top of source's rows, starting source.x pixels in.
+bool CopyPixels(HDC dc, int32_t x, int32_t y, const SourceRows& source, int32_t width,
+                int32_t height)
 {
-    Bitfields565 info = DescribePixels(data, height);
+    Bitfields565 info = DescribeRows(source);
     int lines =
-        SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), data.pixels,
-                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), source.x, 0, 0, UINT(source.rows),
+                          source.first, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     return lines != 0;
 }
 
 struct BlockTarget {
+    const WCanvas* canvas;
     HDC dc;
     int32_t x, y;
 };
 
-bool CopyBlock(void* context, const WCanvasBlock& block, int32_t column, int32_t row)
+bool CopyBlock(void* context, const WCanvasBlock&, int32_t column, int32_t row)
 {
     const BlockTarget& target = *static_cast<BlockTarget*>(context);
     return CopyPixels(target.dc, target.x + column * kBlockWidth, target.y + row * kBlockHeight,
-                      *block.Data(), kBlockWidth, kBlockHeight);
+                      target.canvas->BlockSource(column, row), kBlockWidth, kBlockHeight);
 }
 
 } // namespace
@@ -59,7 +62,7 @@ Result WCanvas::Present(HDC__* dc, int32_t x, int32_t y)
         return PresentBlocks(nullptr, nullptr);
     int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + viewWidth_, y + viewHeight_);
-    BlockTarget target = {dc, x, y};
+    BlockTarget target = {this, dc, x, y};
     Result result = PresentBlocks(CopyBlock, &target);
     RestoreDC(dc, saved);
     return result;
@@ -71,7 +74,8 @@ Result WCanvas::PaintTo(HDC__* dc, int32_t x, int32_t y)
         return kNoData;
     int32_t width = (std::min)(viewWidth_, data_->width);
     int32_t height = (std::min)(viewHeight_, data_->height);
-    return CopyPixels(dc, x, y, *data_, width, height) ? kOk : kDeviceCopy;
+    const SourceRows surface = {data_->pixels, data_->pitch / 2, height, 0};
+    return CopyPixels(dc, x, y, surface, width, height) ? kOk : kDeviceCopy;
 }
 
 } // namespace RenderEngine

@@ -15,6 +15,19 @@ bool LayersChanged(ITarget* target)
     return target && target->LayersChanged();
 }
 
+// Whether Layout puts the widget in place by itself: by its anchor, or by reading its position from
+// the script again, which needs the target's resource manager.
+bool LayoutPlaces(const Widget* widget, ITarget* target)
+{
+    return widget->GetPositionBase() != 0 || (target && target->GetResourceManager());
+}
+
+void Shift(Widget* widget, int dx, int dy)
+{
+    const rectangle& rect = widget->GetRect();
+    widget->SetRect({rect.x + dx, rect.y + dy, rect.width, rect.height});
+}
+
 } // namespace
 
 Widget* WidgetContainer::LastChild() const
@@ -193,14 +206,16 @@ void WidgetContainer::MoveChildren(int dx, int dy, ITarget* target, bool fromLay
 {
     for (Widget* child = firstChild_; child; child = child->next_) {
         if (child->IsContainer() && child->IsAutoPosition()) {
+            // One that Layout cannot place keeps its offset, or a moved panel leaves it behind.
+            if (!LayoutPlaces(child, target))
+                Shift(child, dx, dy);
             child->Layout(target);
         } else if (fromLayout && IsLayer()) {
             continue;
         } else if (child->positionBase_ != 0) {
             child->SetPositionBase(-1, child->offsetX_, child->offsetY_);
         } else {
-            const rectangle& rect = child->GetRect();
-            child->SetRect({rect.x + dx, rect.y + dy, rect.width, rect.height});
+            Shift(child, dx, dy);
         }
     }
 }

@@ -29,6 +29,8 @@ const char kScript[] = R"({
                       "SliderAnimation": "knobAni" },
         "Shifted": { "Type": "Slider", "SliderRange": "50, 150", "SliderValue": 20 },
         "Clamped": { "Type": "Slider", "SliderValue": 170 },
+        "RangeOnly": { "Type": "Slider", "Sprite": "bar", "Left": 20, "Top": 40,
+                       "SliderRange": "50, 150", "SliderSprite": "knob" },
         "HalfRange": { "Type": "Slider", "SliderRange": "20, x" },
         "OneBound": { "Type": "Slider", "SliderRange": "10" },
         "NoThumb": { "Type": "Slider", "SliderSprite": "nothing" },
@@ -230,6 +232,22 @@ TEST_F(SliderTest, ThumbSitsOnTheTrackAtTheValueCentredAcross)
         }
         layer->Clear();
     }
+}
+
+TEST_F(SliderTest, ARangeChangeMovesTheValueIntoTheRange)
+{
+    layer->Clear();
+    auto* ranged = static_cast<Slider*>(manager.CreateWidget("RangeOnly", layer));
+    ASSERT_TRUE(ranged);
+    EXPECT_EQ(ranged->GetValue(), 50) << "a range without a value starts at its first bound";
+    Frame(250, 150, false);
+    EXPECT_EQ(ThumbAt(kKnob).x, 20) << "the thumb sits on the track's start, not before it";
+
+    ranged->SetValue(150);
+    ranged->SetRange(0, 40);
+    EXPECT_EQ(ranged->GetValue(), 40) << "a narrowed range lowers the value to its end";
+    Frame(250, 150, false);
+    EXPECT_EQ(ThumbAt(kKnob).x, 220);
 }
 
 TEST_F(SliderTest, ThumbLiesInFrontOfTheBackgroundOnEitherKindOfTarget)

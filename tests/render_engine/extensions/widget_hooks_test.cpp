@@ -307,11 +307,14 @@ TEST_F(WidgetHooks, ButtonFlashTogglesTheHoverLookOnlyWhileTheMouseIsAway)
     for (int frame = 0; frame < 4; ++frame)
         Frame(0.25f);
     EXPECT_EQ(widget.events, (std::vector<std::string>{"enter", "leave"}));
-    for (int frame = 0; frame < 4; ++frame)
-        Frame(0.25f, 15, 15); // over the widget: no toggles
+    Frame(0.25f); // half an interval away before the mouse comes
+    for (int frame = 0; frame < 12; ++frame)
+        Frame(0.25f, 15, 15); // over the widget for 3 s: no toggles, and the clock stands
     EXPECT_EQ(widget.events.size(), 2u);
-    // The time since the last frame away counts on the first frame away again.
-    Frame(0.25f);
+    // Away again, only the frame's own time counts on top of the half interval from before.
+    Frame(0.125f);
+    EXPECT_EQ(widget.events.size(), 2u) << "the hovered time does not count";
+    Frame(0.125f);
     EXPECT_EQ(widget.events.size(), 3u);
     EXPECT_TRUE(flash->IsLit());
     Frame(0.25f);

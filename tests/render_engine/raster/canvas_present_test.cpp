@@ -74,6 +74,28 @@ TEST(CanvasPresent, CopiesChangedBlocksInsideTheView)
     EXPECT_EQ(device.At(10, 5), 0xFFFFFFu);
 }
 
+TEST(CanvasPresent, WideViewsCopyEveryBlockFromItsOwnPlace)
+{
+    MemoryDc device(2120, 80);
+    WCanvas canvas(2100, 70); // 33 x 3 blocks
+    // A red square over blue in the last block of the bottom row, one pixel in from its corner.
+    WBitmap red;
+    ASSERT_EQ(red.Create(4, 4), kOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            red.RowPixels(y)[x] = 0xF800;
+    canvas.SetDrawPosition(32 * kBlockWidth + 1, 2 * kBlockHeight + 1);
+    canvas.Draw(red, 4);
+    canvas.FillAll(0x001F);
+    EXPECT_EQ(canvas.Present(device.Get(), 0, 0), kOk);
+    EXPECT_EQ(device.At(2049, 65), 0xFF0000u);
+    EXPECT_EQ(device.At(2048, 64), 0x0000FFu);
+    EXPECT_EQ(device.At(2099, 69), 0x0000FFu);
+    EXPECT_EQ(device.At(1985, 65), 0x0000FFu) << "the block before it is its own";
+    EXPECT_EQ(device.At(2049, 33), 0x0000FFu) << "the block above it is its own";
+    EXPECT_EQ(device.At(2100, 65), 0u) << "clipped to the view";
+}
+
 TEST(CanvasPresent, PaintToCopiesTheWholeView)
 {
     MemoryDc device(200, 100);

@@ -53,6 +53,32 @@ TEST(Canvas, CoversTheViewWithBlocks)
     EXPECT_FALSE(none.IsValid());
 }
 
+// A device copy reads every row it is described, whole, so each block's description must stay
+// inside the surface; reading it all lets the sanitizer catch what a device would read past it.
+TEST(Canvas, EveryBlockIsCopiedFromInsideTheSurface)
+{
+    std::unique_ptr<WCanvas> canvas(new WCanvas(2100, 70)); // 33 x 3 blocks, rows over 4 KiB
+    ASSERT_TRUE(canvas->IsValid());
+    const BitmapData& surface = *canvas->Data();
+    const Pixel* end = surface.pixels + int64_t(surface.pitch / 2) * surface.height;
+    for (int32_t row = 0; row < canvas->Rows(); ++row) {
+        for (int32_t column = 0; column < canvas->Columns(); ++column) {
+            const SourceRows source = canvas->BlockSource(column, row);
+            EXPECT_EQ(source.first + source.x,
+                      canvas->RowPixels(row * kBlockHeight) + column * kBlockWidth)
+                << "block " << column << "," << row;
+            EXPECT_GE(source.stride, source.x + kBlockWidth);
+            EXPECT_GE(source.rows, kBlockHeight);
+            const Pixel* last = source.first + int64_t(source.stride) * source.rows;
+            ASSERT_LE(last, end) << "block " << column << "," << row << " reads past the surface";
+            uint32_t sum = 0;
+            for (const Pixel* pixel = source.first; pixel < last; ++pixel)
+                sum += *pixel;
+            EXPECT_EQ(sum, 0u) << "a new surface is black";
+        }
+    }
+}
+
 TEST(Canvas, RedrawsAndCopiesOnlyBlocksWhoseRequestsChanged)
 {
     WCanvas canvas(200, 100);

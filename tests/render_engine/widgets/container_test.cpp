@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_layer_fixture.h"
 #include "resource_manager.h"
 #include "widget_container.h"
 #include "widget_layer.h"
@@ -168,6 +169,60 @@ TEST_F(ContainerTest, InactiveWindowGivesNoMouse)
     Frame(40, 40, true);
     EXPECT_EQ(front->lastX, NoPosition);
     EXPECT_TRUE(front->events.empty());
+}
+
+// A panel moved as a whole takes every kind of child along on the canvas: a plain picture, a
+// sub-panel placed by an anchor and an auto-positioned sub-panel without one, with its own child.
+constexpr Pixel kBlack = 0x0000, kGrey = 0x8410, kPlain = 0xFFE0, kAnchored = 0x07E0,
+                kSubPanel = 0xF800, kSubChild = 0x001F;
+
+const char kMovingScript[] = R"({
+    "Widget": {
+        "Main": { "Sprite": "black", "TileMode": 3, "Widgets": ["Panel"] },
+        "Panel": { "Type": "WidgetContainer", "Sprite": "grey", "Left": 10, "Top": 10,
+                   "Widgets": ["Plain", "Anchored", "Sub"] },
+        "Plain": { "Type": "Image", "Sprite": "yellow", "Left": 2, "Top": 30 },
+        "Anchored": { "Type": "WidgetContainer", "Sprite": "green", "PositionBase": 2,
+                      "PositionOffset": "-8, 2" },
+        "Sub": { "Type": "WidgetContainer", "AutoPosition": 1, "Sprite": "red", "Left": 4,
+                 "Top": 4, "Widgets": ["SubChild"] },
+        "SubChild": { "Type": "Image", "Sprite": "blue", "Left": 2, "Top": 2 }
+    }
+})";
+
+class MovingPanelTest : public TestSupport::CanvasLayerTest {};
+
+TEST_F(MovingPanelTest, ChildrenOfEveryKindFollowTheirPanel)
+{
+    Build(kMovingScript, sizeof kMovingScript - 1,
+          {{"black", {16, 16, kBlack}},
+           {"grey", {40, 40, kGrey}},
+           {"yellow", {6, 4, kPlain}},
+           {"green", {6, 6, kAnchored}},
+           {"red", {16, 12, kSubPanel}},
+           {"blue", {4, 4, kSubChild}}},
+          160, 100);
+    Widget* panel = Child("Panel");
+    ASSERT_TRUE(panel);
+    struct Case {
+        Pixel colour;
+        rectangle extent; // with the panel at (10, 10); moved, shifted by (50, 20)
+    };
+    const Case cases[] = {{kPlain, {12, 40, 6, 4}},
+                          {kAnchored, {42, 12, 6, 6}},
+                          {kSubPanel, {14, 14, 16, 12}},
+                          {kSubChild, {16, 16, 4, 4}}};
+    for (point shift : {point{0, 0}, point{50, 20}}) {
+        panel->SetRect({10 + shift.x, 10 + shift.y, 40, 40});
+        Frame(150, 90, false);
+        for (const Case& c : cases) {
+            const rectangle extent = Extent(c.colour);
+            EXPECT_EQ(extent.x, c.extent.x + shift.x) << "colour " << c.colour << " by " << shift.x;
+            EXPECT_EQ(extent.y, c.extent.y + shift.y) << "colour " << c.colour << " by " << shift.x;
+            EXPECT_EQ(extent.width, c.extent.width) << "colour " << c.colour;
+            EXPECT_EQ(extent.height, c.extent.height) << "colour " << c.colour;
+        }
+    }
 }
 
 } // namespace
