@@ -1,64 +1,45 @@
 #include "archive_extraction.h"
 
+#include "archive_reader.h"
 #include "install_state.h"
-#include "path_safety.h"
 #include "wide_path.h"
 
 #include <windows.h>
 
-#include "7z.h"
-#include "7zCrc.h"
 #include "7zFile.h"
-
-#include <cstdlib>
-#include <new>
 
 namespace {
 
-void* HeapAllocate(ISzAllocPtr, size_t size)
-{
-    return size == 0 ? nullptr : std::malloc(size);
-}
+// An archive file opened for reading, closed with its owner.
+class ArchiveFile {
+public:
+    ArchiveFile() { File_Construct(&stream_.file); }
+    ~ArchiveFile() { File_Close(&stream_.file); }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-void HeapRelease(ISzAllocPtr, void* address)
-{
-    std::free(address);
-}
-
-const ISzAlloc kHeap = {HeapAllocate, HeapRelease};
-
-const size_t kLookAheadSize = 1 << 18;
-
-// 7-Zip sets this attribute bit when the upper 16 bits hold a Unix file mode (archives made on
-// Linux); only the bits below it are Windows attributes then.
-const UInt32 kUnixModeFlag = 0x8000;
-
-// The entry's UTF-16 name; false when there is no memory for it.
-bool ReadEntryName(const CSzArEx& db, UInt32 index, std::u16string& name)
-{
-    size_t length = SzArEx_GetFileNameUtf16(&db, index, nullptr); // with the terminating zero
-    try {
-        name.resize(length);
-    } catch (const std::bad_alloc&) {
-        return false;
+    bool Open(const std::string& path)
+    {
+        if (InFile_Open(&stream_.file, path.c_str()) != 0)
+            return false;
+        FileInStream_CreateVTable(&stream_);
+        stream_.wres = 0;
+        return true;
     }
-    SzArEx_GetFileNameUtf16(&db, index, reinterpret_cast<UInt16*>(&name[0]));
-    name.resize(length > 0 ? length - 1 : 0);
-    return true;
-}
+    ISeekInStreamPtr Stream() const { return &stream_.vt; }
 
-// Every name is checked before the first byte is written, so that a refused archive leaves the
-// destination as it was.
-int CheckEntryNames(const CSzArEx& db)
+private:
+    CFileInStream stream_;
+};
+
+// What the caller may write on the volume of folder; unknown (no limit from the disk) when the
+// system cannot tell, since writing then reports a full disk by itself.
+uint64_t FreeBytes(const std::wstring& folder)
 {
-    std::u16string name;
-    for (UInt32 i = 0; i < db.NumFiles; ++i) {
-        if (!ReadEntryName(db, i, name))
-            return EXTRACT_NO_MEMORY;
-        if (!IsSafeRelativeName(name))
-            return EXTRACT_UNSAFE_NAME;
-    }
-    return EXTRACT_OK;
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
+        return UINT64_MAX;
+    return available.QuadPart;
 }
 
 // Creates destination's folders on the way to the entry and turns the entry's "/" into "\".
@@ -89,94 +70,60 @@ bool WriteEntryFile(const std::wstring& path, const Byte* data, size_t size)
     return complete && closed;
 }
 
-void ApplyAttributes(const CSzArEx& db, UInt32 index, const std::wstring& path)
+void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wstring& path)
 {
-    if (!SzBitWithVals_Check(&db.Attribs, index))
-        return;
-    UInt32 attributes = db.Attribs.Vals[index];
-    if (attributes & kUnixModeFlag)
-        attributes &= kUnixModeFlag - 1;
-    SetFileAttributesW(path.c_str(), attributes);
+    uint32_t attributes = 0;
+    if (reader.StoredAttributes(index, attributes))
+        SetFileAttributesW(path.c_str(), attributes);
 }
 
-// Writes the entries in archive order. The decoded solid block stays in block between entries,
-// so each block is decoded once.
-int ExtractEntries(const CSzArEx& db, ILookInStreamPtr input, const std::wstring& destination)
+// Writes the entries in archive order, so that each solid block is decoded once.
+int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
 {
-    UInt32 blockIndex = 0xFFFFFFFF;
-    Byte* block = nullptr;
-    size_t blockSize = 0;
     std::u16string name;
-    int result = EXTRACT_OK;
-    for (UInt32 i = 0; i < db.NumFiles; ++i) {
-        if (!ReadEntryName(db, i, name)) {
-            result = EXTRACT_NO_MEMORY;
-            break;
-        }
-        bool isFolder = SzArEx_IsDir(&db, i);
-        size_t offset = 0;
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        if (!reader.EntryName(i, name))
+            return EXTRACT_NO_MEMORY;
+        const Byte* data = nullptr;
         size_t size = 0;
-        if (!isFolder) {
-            result = SzArEx_Extract(&db, input, i, &blockIndex, &block, &blockSize, &offset, &size,
-                                    &kHeap, &kHeap);
-            if (result != SZ_OK)
-                break;
-        }
+        int result = reader.ReadEntry(i, data, size);
+        if (result != SZ_OK)
+            return result;
         std::wstring relative(name.begin(), name.end());
         CreateEntryFolders(destination, relative);
         std::wstring path = destination + L"\\" + relative;
-        if (isFolder) {
+        if (reader.IsFolder(i)) {
             CreateDirectoryW(path.c_str(), nullptr);
             continue;
         }
-        if (!WriteEntryFile(path, block + offset, size)) {
-            result = EXTRACT_CANNOT_WRITE;
-            break;
-        }
-        ApplyAttributes(db, i, path);
+        if (!WriteEntryFile(path, data, size))
+            return EXTRACT_CANNOT_WRITE;
+        ApplyAttributes(reader, i, path);
     }
-    ISzAlloc_Free(&kHeap, block);
-    return result;
+    return EXTRACT_OK;
 }
 
 } // namespace
 
-int Extract7z(const std::string& archivePath, const std::wstring& destination)
+int Extract7z(const std::string& archivePath, const std::wstring& destination,
+              uint64_t ceilingBytes)
 {
     std::wstring folder = destination.empty() ? L"." : destination;
-
-    CFileInStream archive;
-    File_Construct(&archive.file);
-    if (InFile_Open(&archive.file, archivePath.c_str()) != 0)
+    ArchiveFile archive;
+    if (!archive.Open(archivePath))
         return EXTRACT_CANNOT_OPEN;
-    FileInStream_CreateVTable(&archive);
-    archive.wres = 0;
-
-    CLookToRead2 look;
-    LookToRead2_CreateVTable(&look, False);
-    look.realStream = &archive.vt;
-    look.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kHeap, kLookAheadSize));
-    look.bufSize = kLookAheadSize;
-    LookToRead2_INIT(&look);
-
-    int result = EXTRACT_NO_MEMORY;
-    if (look.buf) {
-        CrcGenerateTable();
-        CSzArEx db;
-        SzArEx_Init(&db);
-        result = SzArEx_Open(&db, &look.vt, &kHeap, &kHeap);
-        if (result == SZ_OK)
-            result = CheckEntryNames(db);
-        if (result == SZ_OK)
-            result = ExtractEntries(db, &look.vt, folder);
-        SzArEx_Free(&db, &kHeap);
-        ISzAlloc_Free(&kHeap, look.buf);
-    }
-    File_Close(&archive.file);
+    ArchiveReader reader;
+    int result = reader.Open(archive.Stream());
+    if (result == EXTRACT_OK)
+        result = CheckDeclaredSizes(reader.DeclaredSizes(), FreeBytes(folder), ceilingBytes);
+    if (result == EXTRACT_OK)
+        result = ExtractEntries(reader, folder);
     return result;
 }
 
-int ExtractArchive(const std::string& installFolder, const std::string& name)
+int ExtractArchive(const std::string& installFolder, const std::string& name,
+                   uint64_t ceilingBytes)
 {
-    return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768));
+    return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
+                     ceilingBytes);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,6 +115,7 @@ TEST(Extract7z, ReportsMissingAndDamagedArchives)
         {"notarchive", 17},
         {"badcrc", 3},
         {"truncated", 6},
+        {"nonames", EXTRACT_CANNOT_OPEN},
     };
     for (const Case& c : cases) {
         fs::path destination = FreshFolder(std::string("damaged_") + c.archive);
@@ -136,6 +138,25 @@ TEST(Extract7z, RefusesEntryNamesOutsideTheDestinationBeforeWritingAnything)
     }
 }
 
+TEST(Extract7z, RefusesArchivesDeclaringMoreThanFitsBeforeWritingAnything)
+{
+    struct Case {
+        const char* archive;
+        uint64_t ceiling;
+    } cases[] = {
+        {"bomb", kDefaultArchiveCeilingBytes}, // 8 GiB declared
+        {"petabomb", UINT64_MAX},              // more than the disk has free
+        {"lzma2", 1024},                       // real entries over a small ceiling
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        fs::path destination = FreshFolder(std::string("large_") + c.archive);
+        EXPECT_EQ(Extract7z(ArchivePath(c.archive), destination.wstring(), c.ceiling),
+                  EXTRACT_TOO_LARGE);
+        EXPECT_TRUE(fs::is_empty(destination));
+    }
+}
+
 TEST(ExtractArchive, ExtractsTheDownloadIntoTheInstallFolder)
 {
     // The install folder is an ANSI path; its Chinese part must survive the way to UTF-16.
@@ -145,12 +166,13 @@ TEST(ExtractArchive, ExtractsTheDownloadIntoTheInstallFolder)
     ASSERT_TRUE(
         CopyFileA(ArchivePath("lzma2").c_str(), (folder + "\\Download\\core.7z").c_str(), FALSE));
 
-    ASSERT_EQ(ExtractArchive(folder, "core.7z"), EXTRACT_OK);
+    ASSERT_EQ(ExtractArchive(folder, "core.7z", kDefaultArchiveCeilingBytes), EXTRACT_OK);
     fs::path installed(AnsiToWide(folder, 32768));
     EXPECT_EQ(installed.filename().wstring(), L"安装目录");
     EXPECT_TRUE(fs::exists(installed / L"数据" / L"子目录" / L"深.txt"));
     EXPECT_TRUE(fs::exists(installed / "Download" / "core.7z"));
-    EXPECT_EQ(ExtractArchive(folder, "absent.7z"), EXTRACT_CANNOT_OPEN);
+    EXPECT_EQ(ExtractArchive(folder, "absent.7z", kDefaultArchiveCeilingBytes),
+              EXTRACT_CANNOT_OPEN);
 }
 
 } // namespace

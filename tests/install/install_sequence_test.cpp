@@ -116,11 +116,12 @@ protected:
         return archive + "=" + FileMd5Hex(Archive(archive)) + "\r\n";
     }
 
-    // Runs the installation to its end with the configured address of this case.
-    bool Install(const std::string& sourceId = "1001")
+    // Runs the installation to its end with the configured address of this case and the lines
+    // moreApp in the embedded configuration's [App].
+    bool Install(const std::string& sourceId = "1001", const std::string& moreApp = "")
     {
         std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
-                           "/install.ini?t={{TIMESTAMP}}\n";
+                           "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
         InstallInputs inputs{folder, &lookup, nullptr, &screens};
@@ -280,6 +281,20 @@ TEST_F(InstallSequence, ArchiveThatCannotBeExtractedFailsWithItsNameAndCode)
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法解压文件 broken.7z，错误17"});
     EXPECT_EQ(screens.progress.back(), 90);
     EXPECT_EQ(screens.finalScreens, 0);
+    ExpectExtracted("a.7z");
+}
+
+TEST_F(InstallSequence, ArchiveOverTheConfiguredCeilingFailsBeforeWritingAnything)
+{
+    Serve("a.7z", "a.7z");
+    Serve("declared.7z", "declared.7z");
+    ServeConfig(FileLine("a.7z") + FileLine("declared.7z"));
+
+    ASSERT_TRUE(Install("1001", "max_archive_mb = 1\n"));
+    EXPECT_EQ(screens.quits,
+              std::vector<std::string>{"安装失败：无法解压文件 declared.7z，错误21"});
+    EXPECT_EQ(screens.finalScreens, 0);
+    // Both archives hold the same names: a.7z's files are still whole.
     ExpectExtracted("a.7z");
 }
 

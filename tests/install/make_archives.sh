@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fixture tree and the 7z archives the extraction test reads, with the 7zz of the
 # machine: make_archives.sh OUT_DIR EXECUTABLE
-# One archive per coder 7zz writes, damaged archives, and archives whose entry names point out of
-# the destination (made by renaming entries of ordinary archives).
+# One archive per coder 7zz writes, damaged archives, archives whose entry names point out of the
+# destination (made by renaming entries of ordinary archives), archives declaring more than they
+# hold and one without entry names.
 set -euo pipefail
 out=$1 executable=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,3 +85,13 @@ python3 "$here/edit_7z_header.py" backslash.7z rename zz_evil4.txt '..\evil4.txt
 python3 "$here/edit_7z_header.py" device.7z rename QQQ NUL
 python3 "$here/edit_7z_header.py" device_ext.7z rename Aux_txt Aux.txt
 python3 "$here/edit_7z_header.py" trailing_dot.7z rename dot_txt_ dot.txt.
+
+# Archive bombs: a few bytes declaring 8 GiB (two files of 4 GiB) and 2 PiB, more than any disk.
+cd tree
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/bomb.7z" readme.txt readonly.txt >/dev/null
+cp "$out/bomb.7z" "$out/petabomb.7z"
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/nonames.7z" ./* >/dev/null
+cd "$out"
+python3 "$here/edit_7z_header.py" bomb.7z set-size $((4 << 30))
+python3 "$here/edit_7z_header.py" petabomb.7z set-size $((1 << 50))
+python3 "$here/edit_7z_header.py" nonames.7z drop-names

@@ -4,6 +4,7 @@
 # OUT_DIR/trees/NAME holds what OUT_DIR/NAME.7z must extract to.
 set -euo pipefail
 out=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C.UTF-8
 
 rm -rf "$out" "$work" && mkdir -p "$out/trees/a/Config" "$out/trees/b/bin" "$out/trees/c/docs/old" \
@@ -21,3 +22,6 @@ for name in a b c; do
     (cd "$out/trees/$name" && 7zz a -bd -bso0 -bsp0 "$out/$name.7z" ./* >/dev/null)
 done
 printf 'this is not an archive\n' > "$out/broken.7z"
+# Declares 2 MiB (two files of 1 MiB) in a few bytes.
+(cd "$out/trees/a" && 7zz a -bd -bso0 -bsp0 -mhc=off "$out/declared.7z" ./* >/dev/null)
+python3 "$here/edit_7z_header.py" "$out/declared.7z" set-size $((1 << 20))

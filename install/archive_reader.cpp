@@ -1,0 +1,129 @@
+#include "archive_reader.h"
+
+#include "archive_result.h"
+#include "path_safety.h"
+
+#include "7zCrc.h"
+
+#include <new>
+
+namespace {
+
+// What the header may take: the packed header decoded, the name table and the arrays per entry.
+// Far more than the header of an installation archive needs (about 40 bytes and the name per
+// entry), and far less than what a few forged bytes may declare.
+const size_t kHeaderBudgetBytes = size_t(64) << 20;
+
+const size_t kLookAheadSize = 1 << 18;
+
+// 7-Zip sets this attribute bit when the upper 16 bits hold a Unix file mode (archives made on
+// Linux); only the bits below it are Windows attributes then.
+const UInt32 kUnixModeFlag = 0x8000;
+
+// The folder (solid block) of an entry that has no data.
+const UInt32 kNoBlock = 0xFFFFFFFF;
+
+} // namespace
+
+ArchiveReader::ArchiveReader(size_t decodeBudgetBytes)
+    : headerMemory_(kHeaderBudgetBytes), decodeMemory_(decodeBudgetBytes)
+{
+    SzArEx_Init(&db_);
+}
+
+ArchiveReader::~ArchiveReader()
+{
+    ISzAlloc_Free(decodeMemory_.Get(), block_);
+    SzArEx_Free(&db_, headerMemory_.Get());
+}
+
+int ArchiveReader::Open(ISeekInStreamPtr input)
+{
+    try {
+        lookAhead_.resize(kLookAheadSize);
+    } catch (const std::bad_alloc&) {
+        return EXTRACT_NO_MEMORY;
+    }
+    LookToRead2_CreateVTable(&look_, False);
+    look_.realStream = input;
+    look_.buf = lookAhead_.data();
+    look_.bufSize = lookAhead_.size();
+    LookToRead2_INIT(&look_);
+
+    CrcGenerateTable();
+    int result = SzArEx_Open(&db_, &look_.vt, headerMemory_.Get(), headerMemory_.Get());
+    return result == SZ_OK ? CheckEntryNames() : result;
+}
+
+// Every name is checked before the first byte is written, so that a refused archive leaves the
+// destination as it was. A header may leave out the names altogether; such an archive cannot be
+// installed.
+int ArchiveReader::CheckEntryNames() const
+{
+    if (db_.NumFiles > 0 && !db_.FileNameOffsets)
+        return EXTRACT_CANNOT_OPEN;
+    std::u16string name;
+    for (UInt32 i = 0; i < db_.NumFiles; ++i) {
+        if (!EntryName(i, name))
+            return EXTRACT_NO_MEMORY;
+        if (!IsSafeRelativeName(name))
+            return EXTRACT_UNSAFE_NAME;
+    }
+    return EXTRACT_OK;
+}
+
+bool ArchiveReader::IsFolder(uint32_t index) const
+{
+    return SzArEx_IsDir(&db_, index);
+}
+
+std::vector<uint64_t> ArchiveReader::DeclaredSizes() const
+{
+    std::vector<uint64_t> sizes(db_.NumFiles);
+    for (UInt32 i = 0; i < db_.NumFiles; ++i)
+        sizes[i] = SzArEx_GetFileSize(&db_, i);
+    return sizes;
+}
+
+bool ArchiveReader::EntryName(uint32_t index, std::u16string& name) const
+{
+    if (index >= db_.NumFiles || !db_.FileNameOffsets)
+        return false;
+    size_t length = SzArEx_GetFileNameUtf16(&db_, index, nullptr); // with the terminating zero
+    try {
+        name.resize(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    SzArEx_GetFileNameUtf16(&db_, index, reinterpret_cast<UInt16*>(&name[0]));
+    name.resize(length > 0 ? length - 1 : 0);
+    return true;
+}
+
+bool ArchiveReader::StoredAttributes(uint32_t index, uint32_t& attributes) const
+{
+    if (!SzBitWithVals_Check(&db_.Attribs, index))
+        return false;
+    attributes = db_.Attribs.Vals[index];
+    if (attributes & kUnixModeFlag)
+        attributes &= kUnixModeFlag - 1;
+    return true;
+}
+
+int ArchiveReader::ReadEntry(uint32_t index, const Byte*& data, size_t& size)
+{
+    data = nullptr;
+    size = 0;
+    if (index >= db_.NumFiles)
+        return SZ_ERROR_PARAM;
+    // The SDK would drop the block it holds for an entry without data, and decode it again for
+    // the next entry of the block.
+    if (db_.FileToFolder[index] == kNoBlock)
+        return EXTRACT_OK;
+    size_t offset = 0;
+    int result = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &block_, &blockSize_,
+                                &offset, &size, decodeMemory_.Get(), decodeMemory_.Get());
+    if (result == SZ_OK)
+        data = block_ + offset;
+    return result;
+}

@@ -1,0 +1,47 @@
+// libFuzzer entry point for the archive reader: the bytes are opened as a 7z from memory, the
+// entry names checked, the declared sizes weighed, and the entries decoded as the extraction
+// would, within a decoding budget so that every input stays small and quick. Built with
+// clang++ -fsanitize=fuzzer,address,undefined from install/archive_reader.cpp,
+// archive_allocator.cpp, archive_memory_stream.cpp, archive_size_limit.cpp, path_safety.cpp,
+// ansi_text.cpp and the LZMA SDK's C files of cmake/LzmaSdk.cmake (with Z7_PPMD_SUPPORT and
+// Z7_EXTRACT_ONLY); the archives make_archives.sh writes make a good seed corpus.
+#include "archive_memory_stream.h"
+#include "archive_reader.h"
+#include "archive_result.h"
+#include "archive_size_limit.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const size_t kDecodeBudgetBytes = size_t(32) << 20;
+// Stops decoding once this much came out, whatever the blocks hold.
+const uint64_t kDecodedLimitBytes = uint64_t(64) << 20;
+// Free space for the size check: some archives fit, bombs do not.
+const uint64_t kFreeBytes = uint64_t(1) << 30;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    MemoryInStream stream(data, size);
+    ArchiveReader reader(kDecodeBudgetBytes);
+    if (reader.Open(stream.Get()) != EXTRACT_OK)
+        return 0;
+    if (CheckDeclaredSizes(reader.DeclaredSizes(), kFreeBytes, kDefaultArchiveCeilingBytes) !=
+        EXTRACT_OK)
+        return 0;
+    uint64_t decoded = 0;
+    std::u16string name;
+    for (uint32_t i = 0; i < reader.EntryCount() && decoded < kDecodedLimitBytes; ++i) {
+        const Byte* entry = nullptr;
+        size_t entrySize = 0;
+        uint32_t attributes = 0;
+        if (!reader.EntryName(i, name) || reader.ReadEntry(i, entry, entrySize) != EXTRACT_OK)
+            break;
+        reader.StoredAttributes(i, attributes);
+        decoded += entrySize;
+    }
+    return 0;
+}
