@@ -89,13 +89,13 @@ void Animation::SetTexture(ITexture* texture)
     if (!texture || !texture->IsAnimated())
         return;
     const std::vector<int>& delays = texture->GetFrameDelays();
+    frameCount_ = rowFrames_ = static_cast<int>(delays.size());
     long long sum = 0;
     for (int delay : delays)
         sum += delay;
-    if (sum > 0) {
-        frameCount_ = rowFrames_ = static_cast<int>(delays.size());
+    // A picture that states no delays keeps the frame time the animation has.
+    if (sum > 0)
         frameDuration_ = static_cast<float>(sum) / (delays.size() * 1000.0f);
-    }
 }
 
 void Animation::SetTextureRect(const rectangle& rect)

@@ -190,6 +190,24 @@ TEST(AnimationTest, StripRowsAndTiming)
     EXPECT_EQ(animation.GetCurrentFrame(), 3) << "a stopped animation keeps its frame";
 }
 
+TEST(AnimationTest, AnAnimatedTextureGivesItsFramesAndTheirAverageTime)
+{
+    TestTexture::Pictures() = {{"gif", {8, 8, 0x07E0}}};
+    struct Case {
+        std::vector<int> delays;
+        float frameDuration; // the default where the picture states no delays
+    } cases[] = {{{50, 100, 150}, 0.1f}, {{0, 0}, 1.0f}};
+    for (const Case& c : cases) {
+        TestTexture::FrameDelays() = {{"gif", c.delays}};
+        TestTexture texture;
+        ASSERT_TRUE(texture.LoadFromFile("gif"));
+        Animation animation;
+        animation.SetTexture(&texture);
+        EXPECT_EQ(animation.GetFrameCount(), static_cast<int>(c.delays.size()));
+        EXPECT_FLOAT_EQ(animation.GetFrameDuration(), c.frameDuration);
+    }
+}
+
 // Far more frame times than frames in one update (a huge "Fps", or a long pause): the update
 // ends, with the animation as far on as its frames go.
 TEST(AnimationTest, AnUpdateOfCountlessFrameTimesEnds)
