@@ -497,14 +497,17 @@ void ResourceManager::LoadAnimation(const std::string& name, Animation* animatio
             ParseRect(textureRect, rect);
             animation->SetTextureRect(rect);
         }
-        int32_t frames = 0;
-        if (!ParseInt(read("Frames"), frames))
-            frames = 0;
-        int32_t rowFrames = 0;
-        if (!ParseInt(read("RowFrames"), rowFrames) || rowFrames < 1)
-            rowFrames = frames;
-        animation->SetFrameCount(frames);
-        animation->SetRowFrames(rowFrames);
+        // An animated texture has given its own frame count: only keys written here replace it.
+        ITexture* texture = animation->GetTexture();
+        const bool animated = texture && texture->IsAnimated();
+        const std::string frames = read("Frames"), rowFrames = read("RowFrames");
+        int32_t value = 0;
+        if (!animated || !frames.empty())
+            animation->SetFrameCount(ParseInt(frames, value) ? value : 0);
+        if (!animated || !rowFrames.empty()) {
+            const bool given = ParseInt(rowFrames, value) && value >= 1;
+            animation->SetRowFrames(given ? value : animation->GetFrameCount());
+        }
     }
     double fps = 0;
     if (ParseFloat(read("Fps"), fps))

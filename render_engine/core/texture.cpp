@@ -66,6 +66,26 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+// A bitmap compatible with the screen, deleted when it goes.
+class ScreenBitmap {
+public:
+    ScreenBitmap(HDC screen, int width, int height)
+        : bitmap_(CreateCompatibleBitmap(screen, width, height))
+    {
+    }
+    ScreenBitmap(const ScreenBitmap&) = delete;
+    ScreenBitmap& operator=(const ScreenBitmap&) = delete;
+    ~ScreenBitmap()
+    {
+        if (bitmap_)
+            DeleteObject(bitmap_);
+    }
+    HBITMAP Get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
 void Fill(HDC dc, int width, int height, COLORREF colour)
 {
     RECT all = {0, 0, width, height};
@@ -101,20 +121,56 @@ bool FetchPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>& p
                                      DIB_RGB_COLORS) == height;
 }
 
+// The bitmap's pixels as 565 pixels of into, which takes the bitmap's size.
+bool ConvertToPlain(HBITMAP bitmap, WBitmap& into)
+{
+    int width, height;
+    std::vector<uint32_t> pixels;
+    if (!BitmapSize(bitmap, width, height) || into.Create(width, height) != kOk ||
+        !FetchPixels(bitmap, width, height, pixels))
+        return false;
+    for (int y = 0; y < height; ++y) {
+        Pixel* row = into.RowPixels(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = BgraTo565(pixels[size_t(y) * width + x]);
+    }
+    return true;
+}
+
+// Every frame of the GIF as a plain bitmap of its own, magenta where the frame is transparent.
+bool DecodeFrames(GifImage& gif, std::vector<std::unique_ptr<WBitmap>>& frames)
+{
+    ScreenDc screen;
+    if (!screen.Get())
+        return false;
+    ScreenBitmap canvas(screen.Get(), gif.Width(), gif.Height());
+    if (!canvas.Get())
+        return false;
+    for (int index = 0; index < gif.FrameCount(); ++index) {
+        bool drawn;
+        {
+            SelectedBitmap target(screen.Get(), canvas.Get());
+            Fill(target.Get(), gif.Width(), gif.Height(), kMagenta);
+            drawn = target.Get() && gif.DrawFrame(index, target.Get());
+        }
+        std::unique_ptr<WBitmap> frame(new WBitmap);
+        if (!drawn || !ConvertToPlain(canvas.Get(), *frame))
+            return false;
+        frames.push_back(std::move(frame));
+    }
+    return true;
+}
+
 } // namespace
 
-Texture::~Texture()
-{
-    ForgetGif();
-    if (frameBitmap_)
-        DeleteObject(frameBitmap_);
-}
+Texture::~Texture() = default;
 
 WBitmap* Texture::Current()
 {
     switch (kind_) {
     case kPlain: return &plain_;
     case kAlpha: return &alpha_;
+    case kAnimated: return frames_[size_t(currentFrame_)].get();
     default: return nullptr;
     }
 }
@@ -135,12 +191,12 @@ void Texture::StartLoad()
 {
     drawMarker_ = -1;
     kind_ = kEmpty;
+    ForgetFrames();
 }
 
-void Texture::ForgetGif()
+void Texture::ForgetFrames()
 {
-    delete gif_;
-    gif_ = nullptr;
+    frames_.clear();
     frameDelays_.clear();
     currentFrame_ = -1;
 }
@@ -149,10 +205,8 @@ bool Texture::LoadFromFile(const char* name)
 {
     StartLoad();
     ResourceLoader loader;
-    if (!loader.Load(name, 0)) {
-        ForgetGif();
+    if (!loader.Load(name, 0))
         return false;
-    }
     return LoadFromMemory(loader.GetData(), loader.GetSize());
 }
 
@@ -160,19 +214,15 @@ bool Texture::LoadFromMemory(const void* data, size_t size)
 {
     StartLoad();
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    if (!bytes || size == 0) {
-        ForgetGif();
+    if (!bytes || size == 0)
         return false;
-    }
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        ForgetGif();
         plain_.Release();
         if (plain_.LoadBmp(bytes, size) == kOk)
             kind_ = kPlain;
         return kind_ != kEmpty;
     }
     if (IsTga(bytes, size)) {
-        ForgetGif();
         alpha_.Release();
         if (alpha_.LoadTga(bytes, size) == kOk)
             kind_ = kAlpha;
@@ -191,7 +241,6 @@ bool Texture::LoadFromMemory(const void* data, size_t size)
 bool Texture::LoadFromGlobal(HGLOBAL memory)
 {
     StartLoad();
-    ForgetGif();
     size_t size = memory ? GlobalSize(memory) : 0;
     if (size == 0)
         return false;
@@ -201,19 +250,25 @@ bool Texture::LoadFromGlobal(HGLOBAL memory)
     bool gif = size >= 3 && std::memcmp(bytes, "GIF", 3) == 0;
     bool animated = gif && LoadAnimatedGif(bytes, size);
     GlobalUnlock(memory);
-    if (animated)
-        return SelectFrame(0);
-    return LoadOlePicture(memory, size);
+    return animated || LoadOlePicture(memory, size);
 }
 
+// All frames are decoded here, once: draws of several frames may wait in the canvas at the same
+// time (widgets sharing the animation in different states), so every frame keeps its own pixels
+// and selecting one only points at it.
 bool Texture::LoadAnimatedGif(const void* bytes, size_t size)
 {
-    std::unique_ptr<GifImage> image(new GifImage);
-    if (!image->Load(bytes, size) || image->FrameCount() <= 1)
+    GifImage image;
+    if (!image.Load(bytes, size) || image.FrameCount() <= 1)
         return false; // a single frame is an ordinary picture
-    for (int delay : image->FrameDelays())
+    if (!DecodeFrames(image, frames_)) {
+        ForgetFrames();
+        return false;
+    }
+    for (int delay : image.FrameDelays())
         frameDelays_.push_back(delay * 10);
-    gif_ = image.release();
+    currentFrame_ = 0;
+    kind_ = kAnimated;
     return true;
 }
 
@@ -248,12 +303,12 @@ bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
     int height = MulDiv(himetricHeight, GetDeviceCaps(screen.Get(), LOGPIXELSY), kHimetricPerInch);
     if (width <= 0 || height <= 0)
         return false;
-    HBITMAP bitmap = CreateCompatibleBitmap(screen.Get(), width, height);
-    if (!bitmap)
+    ScreenBitmap bitmap(screen.Get(), width, height);
+    if (!bitmap.Get())
         return false;
     bool rendered;
     {
-        SelectedBitmap target(screen.Get(), bitmap);
+        SelectedBitmap target(screen.Get(), bitmap.Get());
         Fill(target.Get(), width, height,
              transparent == kNoTransparentColour ? kMagenta : transparent);
         // The source rectangle runs bottom-up in HIMETRIC, which renders the picture top-down.
@@ -261,26 +316,13 @@ bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
             target.Get() && picture->Render(target.Get(), 0, 0, width, height, 0, himetricHeight,
                                             himetricWidth, -himetricHeight, nullptr) == S_OK;
     }
-    bool loaded = rendered && LoadFromBitmap(bitmap, transparent);
-    DeleteObject(bitmap);
-    return loaded;
+    return rendered && LoadFromBitmap(bitmap.Get(), transparent);
 }
 
 bool Texture::ConvertPlainBitmap(HBITMAP bitmap)
 {
-    kind_ = kEmpty;
-    int width, height;
-    std::vector<uint32_t> pixels;
-    if (!BitmapSize(bitmap, width, height) || plain_.Create(width, height) != kOk ||
-        !FetchPixels(bitmap, width, height, pixels))
-        return false;
-    for (int y = 0; y < height; ++y) {
-        Pixel* row = plain_.RowPixels(y);
-        for (int x = 0; x < width; ++x)
-            row[x] = BgraTo565(pixels[size_t(y) * width + x]);
-    }
-    kind_ = kPlain;
-    return true;
+    kind_ = ConvertToPlain(bitmap, plain_) ? kPlain : kEmpty;
+    return kind_ != kEmpty;
 }
 
 // The colour pixels with alpha 32, except where they match the transparent colour or where the
@@ -318,14 +360,12 @@ bool Texture::ConvertAlphaBitmap(HBITMAP bitmap, COLORREF transparent, HBITMAP m
 bool Texture::LoadFromPlainBitmap(HBITMAP bitmap)
 {
     StartLoad();
-    ForgetGif();
     return ConvertPlainBitmap(bitmap);
 }
 
 bool Texture::LoadFromBitmap(HBITMAP bitmap, COLORREF transparent)
 {
     StartLoad();
-    ForgetGif();
     if (transparent == kNoTransparentColour)
         return ConvertPlainBitmap(bitmap);
     return ConvertAlphaBitmap(bitmap, transparent, nullptr);
@@ -334,7 +374,6 @@ bool Texture::LoadFromBitmap(HBITMAP bitmap, COLORREF transparent)
 bool Texture::LoadFromBitmaps(HBITMAP colour, HBITMAP mask)
 {
     StartLoad();
-    ForgetGif();
     if (!mask)
         return false;
     return ConvertAlphaBitmap(colour, kNoTransparentColour, mask);
@@ -342,29 +381,12 @@ bool Texture::LoadFromBitmaps(HBITMAP colour, HBITMAP mask)
 
 bool Texture::SelectFrame(int index)
 {
-    if (!gif_)
+    if (kind_ != kAnimated || index < 0 || index >= int(frames_.size()))
         return false;
-    if (index == currentFrame_)
-        return true;
-    if (index < 0 || index >= gif_->FrameCount())
-        return false;
-    ScreenDc screen;
-    if (!screen.Get())
-        return false;
-    if (!frameBitmap_)
-        frameBitmap_ = CreateCompatibleBitmap(screen.Get(), gif_->Width(), gif_->Height());
-    if (!frameBitmap_)
-        return false;
-    bool drawn;
-    {
-        SelectedBitmap target(screen.Get(), frameBitmap_);
-        Fill(target.Get(), gif_->Width(), gif_->Height(), kMagenta);
-        drawn = target.Get() && gif_->DrawFrame(index, target.Get());
+    if (index != currentFrame_) {
+        currentFrame_ = index;
+        drawMarker_ = -1; // another picture: the sprites showing it redraw
     }
-    drawMarker_ = -1;
-    if (!drawn || !ConvertPlainBitmap(frameBitmap_))
-        return false;
-    currentFrame_ = index;
     return true;
 }
 

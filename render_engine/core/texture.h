@@ -10,14 +10,13 @@
 #include <olectl.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "texture_interface.h"
 #include "w_alpha_bitmap.h"
 
 namespace RenderEngine {
-
-class GifImage;
 
 // No transparent colour: pictures go to the plain bitmap, magenta being the hole.
 constexpr COLORREF kNoTransparentColour = CLR_INVALID;
@@ -43,9 +42,10 @@ public:
     // referring to the pixels until the frame is presented. alpha runs from 0 to 255 (opaque).
     void DrawAlpha(DrawTarget* target, int x, int y, const rectangle& rect, int alpha) override;
     void Draw(DrawTarget* target, int x, int y, const rectangle& rect) override;
-    bool IsAnimated() override { return !frameDelays_.empty(); }
+    bool IsAnimated() override { return kind_ == kAnimated; }
     // Milliseconds, one per GIF frame.
     const std::vector<int>& GetFrameDelays() override { return frameDelays_; }
+    // Shows another frame of an animated GIF; draws already queued keep the frame they showed.
     bool SelectFrame(int index) override;
     // True from a load until the texture was drawn in two frames with different target times.
     bool IsFresh() override { return drawTime_ != drawMarker_; }
@@ -55,10 +55,10 @@ public:
     virtual bool LoadFromGlobal(HGLOBAL memory);
 
 private:
-    enum Kind { kEmpty = 0, kPlain = 1, kAlpha = 2 };
+    enum Kind { kEmpty = 0, kPlain = 1, kAlpha = 2, kAnimated = 3 };
 
     void StartLoad();
-    void ForgetGif();
+    void ForgetFrames();
     bool LoadAnimatedGif(const void* bytes, size_t size);
     bool LoadOlePicture(HGLOBAL memory, size_t size);
     bool ConvertPlainBitmap(HBITMAP bitmap);
@@ -69,10 +69,9 @@ private:
     Kind kind_ = kEmpty;
     WBitmap plain_;
     WAlphaBitmap alpha_;
-    GifImage* gif_ = nullptr; // the decoded animated GIF, owned
+    std::vector<std::unique_ptr<WBitmap>> frames_; // of an animated GIF, decoded at its load
     std::vector<int> frameDelays_;
     int currentFrame_ = -1;
-    HBITMAP frameBitmap_ = nullptr; // frames are rendered here, created on first use
     float drawMarker_ = -1;
     float drawTime_ = 0;
 };

@@ -175,8 +175,12 @@ int ListBox::TextWidth() const
 void ListBox::RenderItems()
 {
     const int width = TextWidth(), height = GetRect().height;
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1) {
+        // No row fits: none is counted, and the last rendering no longer shows.
+        lineHeights_.clear();
+        ShowRows(0, 0);
         return;
+    }
     if (!surface_)
         surface_ = NewTextSurface();
     const ListTextStyle style = {textFont_, textColor_, transColor_};
@@ -200,7 +204,16 @@ void ListBox::RenderItems()
     surface_->End();
     if (scrollThumb_)
         LayoutScrollBar();
-    SetBitmap(surface_->GetBitmap(), &transColor_);
+    if (SetBitmap(surface_->GetBitmap(), &transColor_))
+        ShowRows(width, height);
+}
+
+// The image's sprite keeps the rectangle of its first bitmap, while the rendering is as large as
+// the text area is now.
+void ListBox::ShowRows(int width, int height)
+{
+    if (Sprite* rows = GetBitmapSprite())
+        rows->SetTextureRect({0, 0, width, height});
 }
 
 void ListBox::LayoutScrollBar()

@@ -73,6 +73,8 @@ private:
     void ReadListKeys(ResourceManager* manager);
     // The width of the text: the list box without the scroll bar's column.
     int TextWidth() const;
+    // Shows width x height of the rendering from its top-left corner.
+    void ShowRows(int width, int height);
     void DropOldest(size_t keepBelow);
     void SnapThumb();
     bool ClickScrollButton(Button& button, bool down, int x, int y);

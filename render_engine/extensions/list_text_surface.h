@@ -20,8 +20,8 @@ struct ListTextStyle {
 class ListTextSurface {
 public:
     virtual ~ListTextSurface() = default;
-    // Starts a rendering: the bitmap is made at the first call with width x height filled with
-    // the transparent colour, and keeps that size; later calls refill it from fillTop down.
+    // Starts a rendering on a bitmap of width x height: made, filled with the transparent colour,
+    // at the first call and whenever the size changes; otherwise refilled from fillTop down.
     // False when no bitmap can be made.
     virtual bool Begin(int width, int height, int fillTop, const ListTextStyle& style) = 0;
     // The height of text laid out in a box of width (no line space).

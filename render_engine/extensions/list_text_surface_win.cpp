@@ -13,7 +13,9 @@ class GdiListSurface : public ListTextSurface {
 public:
     bool Begin(int width, int height, int fillTop, const ListTextStyle& style) override
     {
-        if (!surface_.GetBitmap() && !surface_.Create(width, height, style.transColor))
+        const bool sameSize = surface_.GetWidth() == width && surface_.GetHeight() == height;
+        if ((!surface_.GetBitmap() || !sameSize) &&
+            !surface_.Create(width, height, style.transColor))
             return false;
         HDC dc = surface_.GetDC();
         oldFont_ = style.font ? SelectObject(dc, style.font) : nullptr;

@@ -1,8 +1,17 @@
 #include "animation.h"
 
+#include <cmath>
+
 #include "texture_interface.h"
 
 namespace RenderEngine {
+
+namespace {
+
+// Far more frames than any screen shows in one update, yet a bounded amount of work.
+constexpr int kMaxStepsPerUpdate = 1000;
+
+} // namespace
 
 Animation::Animation()
 {
@@ -46,21 +55,32 @@ void Animation::Update(DrawTarget* target, float dt)
     // A non-positive frame time would never use up the elapsed time.
     if (frameDuration_ <= 0)
         return;
-    while (elapsed_ >= frameDuration_) {
+    int steps = 0;
+    while (playing_ && elapsed_ >= frameDuration_ && steps < kMaxStepsPerUpdate) {
         elapsed_ -= frameDuration_;
-        int next = currentFrame_ + direction_;
-        EndAction action = kWrap;
-        if (next == frameCount_)
-            action = PastEndAction();
-        else if (next < 0)
-            action = BeforeStartAction();
-        if (action == kStop)
-            Stop();
-        else if (action == kReverse)
-            direction_ = -direction_;
-        if (playing_)
-            SetFrame(currentFrame_ + direction_);
+        ++steps;
+        StepFrame();
     }
+    // Frame times beyond the cap are dropped: a tiny frame time no longer changes a large elapsed
+    // time in float, and counting them one by one would never end.
+    if (steps == kMaxStepsPerUpdate)
+        elapsed_ = std::fmod(elapsed_, frameDuration_);
+}
+
+void Animation::StepFrame()
+{
+    int next = currentFrame_ + direction_;
+    EndAction action = kWrap;
+    if (next == frameCount_)
+        action = PastEndAction();
+    else if (next < 0)
+        action = BeforeStartAction();
+    if (action == kStop)
+        Stop();
+    else if (action == kReverse)
+        direction_ = -direction_;
+    if (playing_)
+        SetFrame(currentFrame_ + direction_);
 }
 
 void Animation::SetTexture(ITexture* texture)
@@ -69,13 +89,13 @@ void Animation::SetTexture(ITexture* texture)
     if (!texture || !texture->IsAnimated())
         return;
     const std::vector<int>& delays = texture->GetFrameDelays();
+    frameCount_ = rowFrames_ = static_cast<int>(delays.size());
     long long sum = 0;
     for (int delay : delays)
         sum += delay;
-    if (sum > 0) {
-        frameCount_ = rowFrames_ = static_cast<int>(delays.size());
+    // A picture that states no delays keeps the frame time the animation has.
+    if (sum > 0)
         frameDuration_ = static_cast<float>(sum) / (delays.size() * 1000.0f);
-    }
 }
 
 void Animation::SetTextureRect(const rectangle& rect)

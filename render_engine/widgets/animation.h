@@ -24,7 +24,8 @@ enum PlayMode {
 class Animation : public Sprite, public Movement {
 public:
     Animation();
-    // Advances at most once per engine time, so an animation shared by widgets steps once a frame.
+    // Advances at most once per engine time, so an animation shared by widgets steps once a frame,
+    // and by a bounded number of frames, however short the frame time.
     void Update(DrawTarget* target, float dt) override;
     // An animated texture also gives the frame count and the average frame time.
     void SetTexture(ITexture* texture) override;
@@ -49,6 +50,8 @@ private:
     enum EndAction { kStop, kWrap, kReverse };
     EndAction PastEndAction() const;
     EndAction BeforeStartAction() const;
+    // One frame on in the play direction, turning or stopping at the ends as the mode says.
+    void StepFrame();
     void ApplyFrameSprite(int frame);
     void MoveStripRect(int frame);
 

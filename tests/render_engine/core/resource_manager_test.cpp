@@ -12,6 +12,7 @@
 #include "widget_container.h"
 
 using namespace RenderEngine;
+using TestSupport::ClockTarget;
 using TestSupport::LogCapture;
 using TestSupport::TestPicture;
 using TestSupport::TestTexture;
@@ -40,7 +41,9 @@ const char kScript[] = R"({
                        "AutoPlay": true, "HotSpot": "1,1" },
         "aniStrip": { "Texture": "${IMG}$\\button.bmp", "TextureRect": "0,0,17,17",
                       "Frames": 4, "RowFrames": 2 },
-        "aniBadPattern": { "Sprites": "%s%s", "SpritesRange": "1,2" }
+        "aniBadPattern": { "Sprites": "%s%s", "SpritesRange": "1,2" },
+        "aniGif": { "Texture": "${IMG}$\\anim.gif", "AutoPlay": 1 },
+        "aniGifFrames": { "Texture": "${IMG}$\\anim.gif", "Frames": 2, "RowFrames": 1 }
     },
     "Widget": {
         "Values": { "Widgets": ["a", "b"], "Flag": true, "Off": false, "Nothing": null,
@@ -59,7 +62,9 @@ protected:
     {
         TestTexture::Pictures() = {{"..\\img\\button.bmp", {34, 34, 0xF800}},
                                    {"..\\img\\logo.bmp", {20, 10, 0x07E0}},
-                                   {"..\\img\\bg.bmp", {64, 32, 0x001F}}};
+                                   {"..\\img\\bg.bmp", {64, 32, 0x001F}},
+                                   {"..\\img\\anim.gif", {8, 8, 0xFFFF}}};
+        TestTexture::FrameDelays() = {{"..\\img\\anim.gif", {50, 100, 150}}};
         for (int i = 1; i <= 4; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "..\\img\\hd_%02d.bmp", i);
@@ -228,6 +233,27 @@ TEST_F(ResourceManagerTest, AnimationForms)
     Animation* bad = manager.GetAnimation("aniBadPattern");
     EXPECT_TRUE(bad->GetFrameSprites().empty());
     EXPECT_EQ(log.Count("Sprites pattern [%s%s] needs exactly one integer conversion."), 1u);
+}
+
+TEST_F(ResourceManagerTest, AnAnimatedTextureGivesTheFramesTheScriptLeavesOut)
+{
+    struct Case {
+        const char* name;
+        int frames, rowFrames;
+    } cases[] = {{"aniGif", 3, 3}, {"aniGifFrames", 2, 1}};
+    for (const Case& c : cases) {
+        Animation* animation = manager.GetAnimation(c.name);
+        EXPECT_EQ(animation->GetFrameCount(), c.frames) << c.name;
+        EXPECT_EQ(animation->GetRowFrames(), c.rowFrames) << c.name;
+        EXPECT_FLOAT_EQ(animation->GetFrameDuration(), 0.1f) << c.name;
+    }
+    Animation* gif = manager.GetAnimation("aniGif");
+    ClockTarget target;
+    for (int frame : {0, 0, 1, 2, 0}) {
+        EXPECT_EQ(gif->GetCurrentFrame(), frame);
+        target.time += 1;
+        gif->Update(&target, 0.1f);
+    }
 }
 
 TEST_F(ResourceManagerTest, WidgetFactory)

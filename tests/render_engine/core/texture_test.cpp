@@ -126,6 +126,23 @@ TEST(Texture, AnimatedGifGivesEveryFrameAndItsDelay)
     EXPECT_FALSE(texture.SelectFrame(1));
 }
 
+// Widgets sharing an animation select its frames one after the other while the draws of the
+// frame wait in the canvas: each draw must still show the frame selected for it.
+TEST(Texture, DrawsOfEveryFrameWaitingForOnePresentShowTheirFrames)
+{
+    Texture texture;
+    ASSERT_TRUE(LoadBytes(texture, Fixture("animated.gif")));
+    CanvasTarget target;
+    for (int frame : {0, 1, 2}) {
+        ASSERT_TRUE(texture.SelectFrame(frame)) << frame;
+        texture.Draw(&target, 8 * frame, 0, {0, 0, 8, 6});
+    }
+    target.Present(0);
+    EXPECT_EQ(target.At(3, 3), 0xF800);
+    EXPECT_EQ(target.At(11, 3), 0x07E0);
+    EXPECT_EQ(target.At(19, 3), 0x001F);
+}
+
 TEST(Texture, SingleFrameGifLoadsAsAPicture)
 {
     Texture texture;

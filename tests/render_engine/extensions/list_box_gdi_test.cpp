@@ -108,4 +108,19 @@ TEST_F(ListBoxGdiTest, TheDownButtonScrollsTheRows)
     EXPECT_GT(Count(kYellow, 12, 12 + list->GetLineHeights()[0]), 10);
 }
 
+// Rows reach down to the bottom of the box after each change of its height, and none show below.
+TEST_F(ListBoxGdiTest, ARectangleOfAnotherSizeGetsRowsOfItsSize)
+{
+    for (int height : {115, 50, 0}) {
+        list->SetRect({10, 10, 70, height});
+        Frame(0, 0, false);
+        const int bottom = 10 + height;
+        if (height > 0)
+            EXPECT_GT(Count(kYellow, bottom - 10, bottom), 0) << "height " << height;
+        else
+            EXPECT_EQ(list->GetVisibleLines(), 0);
+        EXPECT_EQ(Count(kYellow, bottom, 125), 0) << "height " << height;
+    }
+}
+
 } // namespace

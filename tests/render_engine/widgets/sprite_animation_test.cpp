@@ -190,6 +190,56 @@ TEST(AnimationTest, StripRowsAndTiming)
     EXPECT_EQ(animation.GetCurrentFrame(), 3) << "a stopped animation keeps its frame";
 }
 
+TEST(AnimationTest, AnAnimatedTextureGivesItsFramesAndTheirAverageTime)
+{
+    TestTexture::Pictures() = {{"gif", {8, 8, 0x07E0}}};
+    struct Case {
+        std::vector<int> delays;
+        float frameDuration; // the default where the picture states no delays
+    } cases[] = {{{50, 100, 150}, 0.1f}, {{0, 0}, 1.0f}};
+    for (const Case& c : cases) {
+        TestTexture::FrameDelays() = {{"gif", c.delays}};
+        TestTexture texture;
+        ASSERT_TRUE(texture.LoadFromFile("gif"));
+        Animation animation;
+        animation.SetTexture(&texture);
+        EXPECT_EQ(animation.GetFrameCount(), static_cast<int>(c.delays.size()));
+        EXPECT_FLOAT_EQ(animation.GetFrameDuration(), c.frameDuration);
+    }
+}
+
+// Far more frame times than frames in one update (a huge "Fps", or a long pause): the update
+// ends, with the animation as far on as its frames go.
+TEST(AnimationTest, AnUpdateOfCountlessFrameTimesEnds)
+{
+    TestTexture::Pictures() = {{"strip", {68, 17, 0x07E0}}};
+    struct Case {
+        float frameDuration, dt;
+        int mode, frame;
+    } cases[] = {
+        {1e-9f, 0.05f, kPlayOnce, 3},
+        {0.1f, 1e8f, kPlayOnce, 3},
+        {1e-9f, 0.05f, kPlayThereAndBack, 0},
+    };
+    for (const Case& c : cases) {
+        TestTexture texture;
+        ASSERT_TRUE(texture.LoadFromFile("strip"));
+        Animation animation;
+        animation.SetTexture(&texture);
+        animation.SetTextureRect({0, 0, 17, 17});
+        animation.SetFrameCount(4);
+        animation.SetFrameDuration(c.frameDuration);
+        animation.SetPlayMode(c.mode);
+        animation.Play();
+        ClockTarget target;
+        RunFrames(animation, target, 1);
+        target.time += 1;
+        animation.Update(&target, c.dt);
+        EXPECT_EQ(animation.GetCurrentFrame(), c.frame) << "mode " << c.mode << ", dt " << c.dt;
+        EXPECT_FALSE(animation.IsPlaying()) << "mode " << c.mode << ", dt " << c.dt;
+    }
+}
+
 TEST(AnimationTest, FrameSprites)
 {
     TestTexture::Pictures() = {{"a", {4, 4, 1}}, {"b", {6, 6, 2}}};

@@ -1,5 +1,6 @@
 // A texture for tests: LoadFromFile finds solid-coloured pictures registered by name, and
 // drawing records each call and queues the picture on the target's canvas like the real texture.
+// A picture given frame delays loads as an animated one, whose frames all look the same.
 #pragma once
 
 #include <map>
@@ -36,6 +37,12 @@ public:
         static std::map<std::string, TestPicture> pictures;
         return pictures;
     }
+    // Milliseconds per frame of the animated pictures, by name.
+    static std::map<std::string, std::vector<int>>& FrameDelays()
+    {
+        static std::map<std::string, std::vector<int>> delays;
+        return delays;
+    }
     static std::vector<DrawCall>& Calls()
     {
         static std::vector<DrawCall> calls;
@@ -51,6 +58,8 @@ public:
         if (found == Pictures().end())
             return false;
         name_ = name;
+        auto delays = FrameDelays().find(name);
+        delays_ = delays == FrameDelays().end() ? std::vector<int>() : delays->second;
         bitmap_.reset(new RenderEngine::WBitmap);
         bitmap_->Create(found->second.width, found->second.height);
         for (int y = 0; y < found->second.height; ++y) {
@@ -72,8 +81,12 @@ public:
     {
         Queue(target, x, y, rect, -1);
     }
+    bool IsAnimated() override { return !delays_.empty(); }
     const std::vector<int>& GetFrameDelays() override { return delays_; }
-    bool SelectFrame(int) override { return false; }
+    bool SelectFrame(int index) override
+    {
+        return index >= 0 && index < static_cast<int>(delays_.size());
+    }
     bool IsFresh() override { return false; }
     void ResetDrawMarker() override {}
 
