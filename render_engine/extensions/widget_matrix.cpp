@@ -11,9 +11,10 @@ namespace RenderEngine {
 
 namespace {
 
-// The most groups whose item ids still fit into 32 bits.
-constexpr int kMaxGroups =
-    (INT_MAX - WidgetMatrix::ItemId(0, WidgetMatrix::kMaxItems - 1)) / 1000 + 1;
+// Item ids must fit into 32 bits even for the most groups the widget limit allows.
+static_assert(WidgetMatrix::kMaxWidgets <=
+                  (INT_MAX - WidgetMatrix::ItemId(0, WidgetMatrix::kMaxItems - 1)) / 1000 + 1,
+              "item ids of the last group would overflow");
 
 // Grows box (left, top, width, height) to contain rect.
 void Extend(rectangle& box, const rectangle& rect)
@@ -114,12 +115,12 @@ Widget* WidgetMatrix::CreateTemplateItem(int, int)
 }
 
 // Counts beyond what the ids can tell apart would give two items one id, and the layout would
-// then place one of them twice and the other never.
+// then place one of them twice and the other never. Groups beyond the widget limit are dropped.
 void WidgetMatrix::LimitCounts(int& groups, int& items)
 {
     const int wantedGroups = groups, wantedItems = items;
-    groups = std::clamp(groups, 0, kMaxGroups);
     items = std::clamp(items, 0, kMaxItems);
+    groups = std::clamp(groups, 0, kMaxWidgets / std::max(items, 1));
     if (manager_ && (groups != wantedGroups || items != wantedItems))
         manager_->Log("RenderEngine::WidgetMatrix::Populate", kLogError,
                       "Widget matrix [%s] asked for %d groups of %d items, holds %d of %d.",

@@ -14,6 +14,9 @@ class WidgetMatrix : public WidgetContainer {
 public:
     // Ids tell the items of one group apart only up to this many.
     static constexpr int kMaxItems = 999;
+    // A matrix holds at most this many items, in whole groups: far more than a screen can show,
+    // while counts typed with a few digits too many would create widgets until memory runs out.
+    static constexpr int kMaxWidgets = 4096;
 
     // A click on any child reports the matrix's id instead.
     int OnUpdate(ITarget* target, int x, int y, float dt) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "button.h"
@@ -215,6 +216,21 @@ TEST_F(MatrixTest, PopulateReplacesTheItemsAndKeepsIdsDistinct)
               1u);
     grid->Populate(-1, 3);
     EXPECT_EQ(Children(grid), 0);
+}
+
+TEST_F(MatrixTest, PopulateCreatesWholeGroupsUpToTheWidgetLimit)
+{
+    const int items = WidgetMatrix::kMaxItems;
+    const int groups = WidgetMatrix::kMaxWidgets / items;
+    grid->Populate(groups + 6, items);
+    EXPECT_EQ(grid->GetGroupSum(), groups);
+    EXPECT_EQ(Children(grid), groups * items);
+    EXPECT_EQ(log.Count("Widget matrix [Grid] asked for " + std::to_string(groups + 6) +
+                        " groups of 999 items, holds " +
+                        std::to_string(groups) + " of 999."),
+              1u);
+    grid->Populate(WidgetMatrix::kMaxWidgets + 1, 1);
+    EXPECT_EQ(Children(grid), WidgetMatrix::kMaxWidgets);
 }
 
 } // namespace
