@@ -17,11 +17,14 @@ name=$1 program=$2 seeds=$3 work=$4 seconds=$5
 [ $fresh -eq 1 ] && rm -rf "$work"
 mkdir -p "$work/corpus" "$work/crashes"
 [ -d "$seeds" ] && cp -rn "$seeds"/. "$work/corpus/"
+program=$(realpath "$program")
+work=$(realpath "$work")
 log=$work/last-run.log
 
+# The target runs in WORK, so that files it writes (and leaves when it is stopped) stay there.
 # A single input running past 10 s counts as a hang; 2 GB of memory as a runaway allocation.
-"$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/crashes/" "$work/corpus" >"$log" 2>&1
+(cd "$work" && "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/crashes/" "$work/corpus" >"$log" 2>&1)
 status=$?
 
 execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

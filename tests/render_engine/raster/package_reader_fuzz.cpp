@@ -14,7 +14,8 @@ using namespace RenderEngine;
 
 namespace {
 
-// One file per fuzzing process, so that parallel runs do not share it.
+// One file per fuzzing process, so that parallel runs do not share it. It stays in the working
+// folder: WFile takes everything before the first "/" of a name as the package.
 const std::string& PackagePath()
 {
     static const std::string path = "package_reader_fuzz." + std::to_string(getpid()) + ".wcg";
