@@ -33,7 +33,8 @@ public:
     // A new child made from the template definition, or none without a template.
     virtual Widget* CreateTemplateItem(int group, int item);
 
-    // Deletes every child and creates groups * items new ones from the template.
+    // Deletes every child and creates groups * items new ones from the template; more than
+    // kMaxItems items or kMaxWidgets in all are cut down and logged.
     void Populate(int groups, int items);
     // The template is created through manager. A name that is this matrix's definition, or that
     // of a container holding it, is refused and logged: it would create matrices without end.
