@@ -31,6 +31,17 @@ void Extend(rectangle& box, const rectangle& rect)
     box.height = std::max(box.height, rect.y + rect.height - box.y);
 }
 
+// The widget and everything inside it.
+int WidgetCount(Widget* widget)
+{
+    int count = 1;
+    if (auto* container = dynamic_cast<WidgetContainer*>(widget)) {
+        for (Widget* child = container->GetFirstChild(); child; child = child->GetNext())
+            count += WidgetCount(child);
+    }
+    return count;
+}
+
 void Move(Widget* widget, int dx, int dy)
 {
     const rectangle& rect = widget->GetRect();
@@ -133,16 +144,33 @@ void WidgetMatrix::Populate(int groups, int items)
     LimitCounts(groups, items);
     groupSum_ = groups;
     itemSum_ = items;
+    CreateItems();
+    LayoutItems();
+}
+
+// Items that are containers (matrices of matrices) hold widgets of their own; creation stops
+// once the items hold kMaxWidgets in all, as their counts would multiply.
+void WidgetMatrix::CreateItems()
+{
+    int widgets = 0, created = 0;
     for (int group = 0; group < groupSum_; ++group) {
         for (int item = 0; item < itemSum_; ++item) {
+            if (widgets >= kMaxWidgets) {
+                if (manager_)
+                    manager_->Log("RenderEngine::WidgetMatrix::Populate", kLogError,
+                                  "Widget matrix [%s] stops after %d items, which hold %d widgets.",
+                                  GetName().c_str(), created, widgets);
+                return;
+            }
             Widget* widget = CreateTemplateItem(group, item);
             if (!widget)
                 continue;
             widget->SetId(ItemId(group, item));
             AddChild(widget);
+            widgets += WidgetCount(widget);
+            ++created;
         }
     }
-    LayoutItems();
 }
 
 void WidgetMatrix::LayoutItems()
