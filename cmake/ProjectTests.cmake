@@ -2,12 +2,15 @@
 # One GoogleTest program. On the host every test case becomes a CTest test; a Windows test
 # program is one CTest test run under Wine in the build folder's prefix. With HTTP_SERVER (Windows
 # only) the program runs while the project's test HTTP server serves a folder of its own; the
-# program finds it through tests/support/http_test_support.h.
+# program finds it through tests/support/http_test_support.h. The fuzz build defines the program
+# (for the settings made on it) but neither builds nor runs it.
 function(add_unit_test name)
     cmake_parse_arguments(TEST "HTTP_SERVER" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${TEST_SOURCES})
     target_link_libraries(${name} PRIVATE ${TEST_LIBS} gtest_main)
-    if(WIN32 AND TEST_HTTP_SERVER)
+    if(FUZZ)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    elseif(WIN32 AND TEST_HTTP_SERVER)
         target_link_libraries(${name} PRIVATE http_test_support)
         add_test(NAME ${name}
                  COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
@@ -26,10 +29,11 @@ function(add_unit_test name)
 endfunction()
 
 # add_host_benchmark(NAME SOURCES file... LIBS lib...)
-# A Google Benchmark program for the host. Every host build compiles it so that it keeps building;
+# A Google Benchmark program for the host. Every host build but the fuzz build compiles it so that
+# it keeps building;
 # only the benchmark build (scripts/bench: optimised, no sanitizers) registers it to run.
 function(add_host_benchmark name)
-    if(WIN32)
+    if(WIN32 OR FUZZ)
         return()
     endif()
     cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS" ${ARGN})

@@ -22,6 +22,7 @@ const char kUnexpectedAfter[] = "'］，位置：";
 const char kSymbolError[] = "符号错误";
 const char kMissingParenthesis[] = "错误：缺少 ')'";
 const char kMissingComma[] = "错误：缺少 ','";
+const char kNestingTooDeep[] = "错误：括号嵌套过深";
 const char kNegativeFactorial[] = "Factorial do not handle negative values";
 
 // Thrown inside one evaluation and caught by Evaluate; it never leaves the calculator.
@@ -108,13 +109,17 @@ int HexValue(char c)
     return (c | 0x20) - 'a' + 10;
 }
 
+constexpr size_t kNone = std::string::npos;
+
 // Recursive descent over the blank-free text. A span is [begin, end); error positions count from
 // the start of the sum being read.
 class ExpressionReader {
 public:
     ExpressionReader(Calculator& calculator, const std::string& text)
-        : calculator_(calculator), text_(text)
+        : calculator_(calculator), text_(text), closing_(text.size(), kNone),
+          comma_(text.size(), kNone)
     {
+        PairBrackets();
     }
 
     // '+' and '-' bind weaker than '*', '/' and '%': a sum is a list of products, and each
@@ -134,6 +139,35 @@ public:
     }
 
 private:
+    // One pass over the text finds, for every '(', its ')' and the first ',' directly inside it,
+    // so that no level of the descent scans its span again.
+    void PairBrackets()
+    {
+        std::vector<size_t> open;
+        for (size_t pos = 0; pos < text_.size(); ++pos) {
+            if (text_[pos] == '(') {
+                open.push_back(pos);
+            } else if (text_[pos] == ')' && !open.empty()) {
+                closing_[open.back()] = pos;
+                open.pop_back();
+            } else if (text_[pos] == ',' && !open.empty() && comma_[open.back()] == kNone) {
+                comma_[open.back()] = pos;
+            }
+        }
+    }
+
+    // A bracketed span read one level deeper; the depth is limited so that the recursion cannot
+    // exhaust the stack.
+    Complex ReadNestedSum(size_t begin, size_t end)
+    {
+        if (depth_ == Calculator::kMaxNesting)
+            throw CalculationError{kNestingTooDeep};
+        ++depth_;
+        Complex value = ReadSum(begin, end);
+        --depth_;
+        return value;
+    }
+
     Complex ReadProduct(size_t& pos, size_t end)
     {
         const size_t start = pos;
@@ -191,9 +225,8 @@ private:
             }
         }
         if (pos < end && text_[pos] == '(') {
-            ++pos;
-            size_t close = FindClosingParenthesis(pos, end);
-            Complex value = ReadSum(pos, close);
+            size_t close = ClosingParenthesis(pos, end);
+            Complex value = ReadNestedSum(pos + 1, close);
             pos = close + 1;
             return value;
         }
@@ -206,45 +239,30 @@ private:
         return ReadSymbol(pos, end);
     }
 
-    size_t FindClosingParenthesis(size_t pos, size_t end) const
+    // The ')' of the '(' at open, which must lie inside the span.
+    size_t ClosingParenthesis(size_t open, size_t end) const
     {
-        int depth = 1;
-        for (; pos < end; ++pos) {
-            if (text_[pos] == '(')
-                ++depth;
-            else if (text_[pos] == ')' && --depth == 0)
-                return pos;
-        }
-        throw CalculationError{kMissingParenthesis};
+        if (closing_[open] == kNone || closing_[open] >= end)
+            throw CalculationError{kMissingParenthesis};
+        return closing_[open];
     }
 
-    size_t FindArgumentComma(size_t begin, size_t end) const
-    {
-        int depth = 0;
-        for (size_t pos = begin; pos < end; ++pos) {
-            if (text_[pos] == '(')
-                ++depth;
-            else if (text_[pos] == ')')
-                --depth;
-            else if (text_[pos] == ',' && depth == 0)
-                return pos;
-        }
-        throw CalculationError{kMissingComma};
-    }
-
+    // pos is just past the function name's '('.
     Complex Apply(const Function& function, size_t& pos, size_t end)
     {
-        const size_t begin = pos;
-        const size_t close = FindClosingParenthesis(begin, end);
+        const size_t open = pos - 1, begin = pos;
+        const size_t close = ClosingParenthesis(open, end);
         pos = close + 1;
         if (function.arity == 1) {
-            Complex argument = ReadSum(begin, close);
+            Complex argument = ReadNestedSum(begin, close);
             return function.complexOne ? function.complexOne(argument)
                                        : function.realOne(RealPart(argument));
         }
-        size_t comma = FindArgumentComma(begin, close);
-        Complex first = ReadSum(begin, comma);
-        Complex second = ReadSum(comma + 1, close);
+        const size_t comma = comma_[open];
+        if (comma == kNone || comma >= close)
+            throw CalculationError{kMissingComma};
+        Complex first = ReadNestedSum(begin, comma);
+        Complex second = ReadNestedSum(comma + 1, close);
         return function.realTwo(RealPart(first), RealPart(second));
     }
 
@@ -317,6 +335,9 @@ private:
 
     Calculator& calculator_;
     const std::string& text_;
+    std::vector<size_t> closing_; // at every '(': its ')', or kNone
+    std::vector<size_t> comma_;   // at every '(': the first ',' directly inside it, or kNone
+    int depth_ = 0;
 };
 
 bool IsNameStart(char c)

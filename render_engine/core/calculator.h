@@ -16,6 +16,10 @@ class Calculator {
 public:
     Calculator() = default;
 
+    // Brackets (of functions too) nest at most this deep; every level is one step of the
+    // reader's recursion, and a skin's expressions never need more than a few.
+    static constexpr int kMaxNesting = 100;
+
     // Stores value under name. An override may refuse, with its message in error.
     virtual bool SetVariable(const std::string& name, const Complex& value, std::string& error);
 

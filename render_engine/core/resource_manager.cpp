@@ -518,7 +518,7 @@ void ResourceManager::LoadAnimation(const std::string& name, Animation* animatio
 }
 
 // The sprite-list form: "Sprites" is a printf pattern with one integer conversion, formatted with
-// every number of "SpritesRange" first,last.
+// every number of "SpritesRange" first,last, up to kMaxFrameSprites of them.
 bool ResourceManager::LoadFrameSprites(const std::string& pattern, const std::string& range,
                                        Animation* animation)
 {
@@ -530,8 +530,15 @@ bool ResourceManager::LoadFrameSprites(const std::string& pattern, const std::st
             "Sprites pattern [%s] needs exactly one integer conversion.", pattern.c_str());
         return false;
     }
+    int64_t last = bounds.y;
+    if (last - bounds.x >= kMaxFrameSprites) {
+        last = bounds.x + kMaxFrameSprites - 1;
+        Log("RenderEngine::ResourceManager::LoadAnimation", kLogError,
+            "Sprites range [%s] of [%s] holds more than %d frames, loads the first %d.",
+            range.c_str(), pattern.c_str(), kMaxFrameSprites, kMaxFrameSprites);
+    }
     std::vector<Sprite*> frames;
-    for (int64_t i = bounds.x; i <= bounds.y; ++i) {
+    for (int64_t i = bounds.x; i <= last; ++i) {
         char name[260];
         std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(i));
         bool cached = sprites_.count(name) != 0;

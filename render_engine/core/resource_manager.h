@@ -83,6 +83,10 @@ public:
     ITexture* GetTexture(const char* name);
     bool LoadTexture(const char* name, ITexture* texture);
     Sprite* GetSprite(const char* name);
+    // An animation of the sprite-list form ("Sprites" with "SpritesRange") holds at most this many
+    // frames: each is a picture of its own, and a range typed with a few digits too many would
+    // load pictures for hours.
+    static constexpr int kMaxFrameSprites = 1000;
     Animation* GetAnimation(const char* name);
 
     // The widget of the "Widget" item name, added as container's last child when one is given;

@@ -11,9 +11,10 @@ namespace RenderEngine {
 
 namespace {
 
-// The most groups whose item ids still fit into 32 bits.
-constexpr int kMaxGroups =
-    (INT_MAX - WidgetMatrix::ItemId(0, WidgetMatrix::kMaxItems - 1)) / 1000 + 1;
+// Item ids must fit into 32 bits even for the most groups the widget limit allows.
+static_assert(WidgetMatrix::kMaxWidgets <=
+                  (INT_MAX - WidgetMatrix::ItemId(0, WidgetMatrix::kMaxItems - 1)) / 1000 + 1,
+              "item ids of the last group would overflow");
 
 // Grows box (left, top, width, height) to contain rect.
 void Extend(rectangle& box, const rectangle& rect)
@@ -28,6 +29,17 @@ void Extend(rectangle& box, const rectangle& rect)
     }
     box.width = std::max(box.width, rect.x + rect.width - box.x);
     box.height = std::max(box.height, rect.y + rect.height - box.y);
+}
+
+// The widget and everything inside it.
+int WidgetCount(Widget* widget)
+{
+    int count = 1;
+    if (auto* container = dynamic_cast<WidgetContainer*>(widget)) {
+        for (Widget* child = container->GetFirstChild(); child; child = child->GetNext())
+            count += WidgetCount(child);
+    }
+    return count;
 }
 
 void Move(Widget* widget, int dx, int dy)
@@ -114,12 +126,12 @@ Widget* WidgetMatrix::CreateTemplateItem(int, int)
 }
 
 // Counts beyond what the ids can tell apart would give two items one id, and the layout would
-// then place one of them twice and the other never.
+// then place one of them twice and the other never. Groups beyond the widget limit are dropped.
 void WidgetMatrix::LimitCounts(int& groups, int& items)
 {
     const int wantedGroups = groups, wantedItems = items;
-    groups = std::clamp(groups, 0, kMaxGroups);
     items = std::clamp(items, 0, kMaxItems);
+    groups = std::clamp(groups, 0, kMaxWidgets / std::max(items, 1));
     if (manager_ && (groups != wantedGroups || items != wantedItems))
         manager_->Log("RenderEngine::WidgetMatrix::Populate", kLogError,
                       "Widget matrix [%s] asked for %d groups of %d items, holds %d of %d.",
@@ -132,16 +144,33 @@ void WidgetMatrix::Populate(int groups, int items)
     LimitCounts(groups, items);
     groupSum_ = groups;
     itemSum_ = items;
+    CreateItems();
+    LayoutItems();
+}
+
+// Items that are containers (matrices of matrices) hold widgets of their own; creation stops
+// once the items hold kMaxWidgets in all, as their counts would multiply.
+void WidgetMatrix::CreateItems()
+{
+    int widgets = 0, created = 0;
     for (int group = 0; group < groupSum_; ++group) {
         for (int item = 0; item < itemSum_; ++item) {
+            if (widgets >= kMaxWidgets) {
+                if (manager_)
+                    manager_->Log("RenderEngine::WidgetMatrix::Populate", kLogError,
+                                  "Widget matrix [%s] stops after %d items, which hold %d widgets.",
+                                  GetName().c_str(), created, widgets);
+                return;
+            }
             Widget* widget = CreateTemplateItem(group, item);
             if (!widget)
                 continue;
             widget->SetId(ItemId(group, item));
             AddChild(widget);
+            widgets += WidgetCount(widget);
+            ++created;
         }
     }
-    LayoutItems();
 }
 
 void WidgetMatrix::LayoutItems()

@@ -14,6 +14,10 @@ class WidgetMatrix : public WidgetContainer {
 public:
     // Ids tell the items of one group apart only up to this many.
     static constexpr int kMaxItems = 999;
+    // A matrix holds at most this many items, in whole groups, and its items (with what they
+    // contain) at most this many widgets: far more than a screen can show, while counts typed
+    // with a few digits too many would create widgets until memory runs out.
+    static constexpr int kMaxWidgets = 4096;
 
     // A click on any child reports the matrix's id instead.
     int OnUpdate(ITarget* target, int x, int y, float dt) override;
@@ -30,7 +34,8 @@ public:
     // A new child made from the template definition, or none without a template.
     virtual Widget* CreateTemplateItem(int group, int item);
 
-    // Deletes every child and creates groups * items new ones from the template.
+    // Deletes every child and creates groups * items new ones from the template; more than
+    // kMaxItems items, or items holding kMaxWidgets widgets in all, are cut down and logged.
     void Populate(int groups, int items);
     // The template is created through manager. A name that is this matrix's definition, or that
     // of a container holding it, is refused and logged: it would create matrices without end.
@@ -48,6 +53,7 @@ private:
     void ReadLayoutKeys(ResourceManager* manager);
     void ReadTemplateKeys(ResourceManager* manager);
     void LimitCounts(int& groups, int& items);
+    void CreateItems();
 
     int itemSum_ = 0;
     int groupSum_ = 0;

@@ -28,7 +28,7 @@ struct BmpLayout {
     bool topDown;   // a negative height in the file stores the top row first
     uint32_t bitCount;
     uint32_t pixelOffset;
-    uint32_t rowBytes; // padded to 4 bytes
+    uint64_t rowBytes; // padded to 4 bytes; a width near 2^31 needs more than 32 bits
 };
 
 Result ReadLayout(const uint8_t* image, size_t size, BmpLayout& layout)
@@ -51,8 +51,10 @@ Result ReadLayout(const uint8_t* image, size_t size, BmpLayout& layout)
     layout.topDown = height < 0;
     layout.height = height < 0 ? -height : height;
     layout.pixelOffset = ReadU32(image + 10);
-    layout.rowBytes = uint32_t(((uint64_t(width) * layout.bitCount + 31) / 32) * 4);
-    uint64_t end = uint64_t(layout.pixelOffset) + uint64_t(layout.rowBytes) * layout.height;
+    layout.rowBytes = ((uint64_t(width) * layout.bitCount + 31) / 32) * 4;
+    // Every row must lie inside the data: a bitmap that already has pixels reads only the part
+    // of each row that fits, but from where the file's rows start.
+    uint64_t end = uint64_t(layout.pixelOffset) + layout.rowBytes * uint64_t(layout.height);
     return end <= size ? kOk : kNotBmp;
 }
 
@@ -91,7 +93,7 @@ Result WBitmap::LoadBmp(const uint8_t* image, size_t size)
     int32_t height = std::min(layout.height, data_->height);
     for (int32_t y = 0; y < height; ++y) {
         int32_t fileRow = layout.topDown ? y : layout.height - 1 - y;
-        const uint8_t* in = image + layout.pixelOffset + size_t(fileRow) * layout.rowBytes;
+        const uint8_t* in = image + layout.pixelOffset + size_t(fileRow * layout.rowBytes);
         Pixel* out = RowPixels(y);
         for (int32_t x = 0; x < width; ++x) {
             switch (layout.bitCount) {

@@ -69,6 +69,11 @@ PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = raw + i * kIndexEntrySize;
         index[i] = {ReadU32(entry), ReadU32(entry + 4), ReadU32(entry + 8), ReadU32(entry + 12)};
+        // An entry reaching past the end would make a read ask for as much memory as it says.
+        if (uint64_t(index[i].offset) + index[i].size > uint64_t(size)) {
+            std::free(raw);
+            return nullptr;
+        }
     }
     return index;
 }

@@ -44,8 +44,8 @@ const PackageSlot* FindPackage(uint32_t id);
 const PackageIndexEntry* FindEntry(const PackageSlot& slot, uint32_t id);
 int OpenPackageCount();
 
-// Reads the header and index of the package file; null when it is not a package or its index
-// lies outside the file. The caller frees the index with std::free.
+// Reads the header and index of the package file; null when it is not a package or its index,
+// or any entry, lies outside the file. The caller frees the index with std::free.
 PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count);
 
 } // namespace RenderEngine

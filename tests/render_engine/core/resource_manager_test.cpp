@@ -43,7 +43,8 @@ const char kScript[] = R"({
                       "Frames": 4, "RowFrames": 2 },
         "aniBadPattern": { "Sprites": "%s%s", "SpritesRange": "1,2" },
         "aniGif": { "Texture": "${IMG}$\\anim.gif", "AutoPlay": 1 },
-        "aniGifFrames": { "Texture": "${IMG}$\\anim.gif", "Frames": 2, "RowFrames": 1 }
+        "aniGifFrames": { "Texture": "${IMG}$\\anim.gif", "Frames": 2, "RowFrames": 1 },
+        "aniEndless": { "Sprites": "${IMG}$\\hd_%02d.bmp", "SpritesRange": "-5,2999" }
     },
     "Widget": {
         "Values": { "Widgets": ["a", "b"], "Flag": true, "Off": false, "Nothing": null,
@@ -233,6 +234,13 @@ TEST_F(ResourceManagerTest, AnimationForms)
     Animation* bad = manager.GetAnimation("aniBadPattern");
     EXPECT_TRUE(bad->GetFrameSprites().empty());
     EXPECT_EQ(log.Count("Sprites pattern [%s%s] needs exactly one integer conversion."), 1u);
+
+    Animation* endless = manager.GetAnimation("aniEndless");
+    ASSERT_EQ(endless->GetFrameSprites().size(), size_t(ResourceManager::kMaxFrameSprites));
+    EXPECT_EQ(endless->GetFrameSprites()[9], slides->GetFrameSprites()[3]) << "hd_04.bmp";
+    EXPECT_EQ(log.Count("Sprites range [-5,2999] of [..\\img\\hd_%02d.bmp] holds more than "
+                        "1000 frames, loads the first 1000."),
+              1u);
 }
 
 TEST_F(ResourceManagerTest, AnAnimatedTextureGivesTheFramesTheScriptLeavesOut)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "button.h"
@@ -36,7 +37,9 @@ const char kScript[] = R"({
         "Untemplated": { "Type": "WidgetMatrix", "ID": 53, "WidgetGroupSum": 2,
                          "WidgetItemSum": 3 },
         "Loop": { "Type": "WidgetMatrix", "ID": 54, "WidgetTemplate": "Loop",
-                  "WidgetGroupSum": 1, "WidgetItemSum": 1 }
+                  "WidgetGroupSum": 1, "WidgetItemSum": 1 },
+        "Row": { "Type": "WidgetMatrix", "WidgetTemplate": "Cell", "WidgetGroupSum": 1,
+                 "WidgetItemSum": 99 }
     }
 })";
 
@@ -215,6 +218,35 @@ TEST_F(MatrixTest, PopulateReplacesTheItemsAndKeepsIdsDistinct)
               1u);
     grid->Populate(-1, 3);
     EXPECT_EQ(Children(grid), 0);
+}
+
+TEST_F(MatrixTest, PopulateCreatesWholeGroupsUpToTheWidgetLimit)
+{
+    const int items = WidgetMatrix::kMaxItems;
+    const int groups = WidgetMatrix::kMaxWidgets / items;
+    grid->Populate(groups + 6, items);
+    EXPECT_EQ(grid->GetGroupSum(), groups);
+    EXPECT_EQ(Children(grid), groups * items);
+    EXPECT_EQ(log.Count("Widget matrix [Grid] asked for " + std::to_string(groups + 6) +
+                        " groups of 999 items, holds " +
+                        std::to_string(groups) + " of 999."),
+              1u);
+    grid->Populate(WidgetMatrix::kMaxWidgets + 1, 1);
+    EXPECT_EQ(Children(grid), WidgetMatrix::kMaxWidgets);
+}
+
+// Matrices of matrices multiply their counts: the limit holds for everything an item contains.
+TEST_F(MatrixTest, ItemsThatAreMatricesCountWithEverythingInside)
+{
+    WidgetMatrix outer;
+    outer.SetName("Outer");
+    outer.SetTemplate(&manager, "Row");
+    outer.Populate(100, 1);
+    const int items = WidgetMatrix::kMaxWidgets / 100 + 1; // 100 widgets each, the row included
+    EXPECT_EQ(Children(&outer), items);
+    EXPECT_EQ(log.Count("Widget matrix [Outer] stops after " + std::to_string(items) +
+                        " items, which hold " + std::to_string(items * 100) + " widgets."),
+              1u);
 }
 
 } // namespace

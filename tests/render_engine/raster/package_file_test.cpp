@@ -142,20 +142,28 @@ TEST_F(PackageFile, FilesThatAreNotPackagesAreRefused)
     EXPECT_EQ(OpenPackageCount(), 0);
 }
 
-TEST_F(PackageFile, AnEntryBeyondTheEndOfItsFileIsAReadFailure)
+// One entry "x" at offset 12 in a file of 28 bytes: an entry reaching past the end would make
+// a read ask for as many bytes as it says (4 GiB, or on 32 bits a buffer of 0 for size + 1).
+TEST_F(PackageFile, AnEntryBeyondTheEndOfItsFileRefusesThePackage)
 {
-    // One entry "x" said to hold 100 bytes at offset 12, in a file of 28 bytes.
-    std::string package = std::string("PFDW\x01\0\0\0\x0C\0\0\0", 12);
-    uint32_t id = NameId("x");
-    for (uint32_t v : {id, 12u, 100u, 0u})
-        for (int i = 0; i < 4; ++i)
-            package.push_back(char(v >> (8 * i)));
-    WriteFile("cut_entry.wcg", package);
-    ASSERT_EQ(OpenPackage("cut_entry.wcg"), kOk);
-    opened_.push_back("cut_entry.wcg");
-    Result result;
-    Load("cut_entry/x", &result);
-    EXPECT_EQ(result, kReadFailed);
+    const struct {
+        uint32_t offset, size;
+        Result expected;
+    } cases[] = {{12, 16, kOk},
+                 {12, 17, kPackageHead},
+                 {12, 100, kPackageHead},
+                 {12, 0xFFFFFFFFu, kPackageHead},
+                 {0xFFFFFFF0u, 16, kPackageHead},
+                 {28, 0, kOk}};
+    for (const auto& c : cases) {
+        std::string package = std::string("PFDW\x01\0\0\0\x0C\0\0\0", 12);
+        for (uint32_t v : {NameId("x"), c.offset, c.size, 0u})
+            for (int i = 0; i < 4; ++i)
+                package.push_back(char(v >> (8 * i)));
+        WriteFile("cut_entry.wcg", package);
+        EXPECT_EQ(OpenPackage("cut_entry.wcg"), c.expected) << c.offset << "+" << c.size;
+        ClosePackage("cut_entry.wcg");
+    }
 }
 
 } // namespace

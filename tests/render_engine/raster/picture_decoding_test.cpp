@@ -98,6 +98,22 @@ TEST(PictureDecoding, DamagedBmpIsRefused)
     }
 }
 
+// A header alone (54 bytes) whose rows would be 4 GiB wide at 16 bits: the row size must not
+// wrap to 0 and let an existing bitmap be filled from past the data.
+TEST(PictureDecoding, RowsWiderThan32BitsAreRefused)
+{
+    std::string header = Fixture("picture16.bmp").substr(0, 54);
+    for (int i = 0; i < 4; ++i) {
+        header[18 + i] = "\xFF\xFF\xFF\x7F"[i]; // width 0x7FFFFFFF
+        header[22 + i] = "\x01\x00\x00\x00"[i]; // height 1
+        header[10 + i] = "\x36\x00\x00\x00"[i]; // pixels right after the header
+    }
+    header[30] = 0; // uncompressed, so that no masks need follow
+    WBitmap bitmap;
+    ASSERT_EQ(bitmap.Create(64, 1), kOk);
+    EXPECT_EQ(bitmap.LoadBmp(Bytes(header), header.size()), kNotBmp);
+}
+
 TEST(PictureDecoding, Tga24KeysOutTheColourOfTheFirstPixel)
 {
     for (const char* name : {"picture24.tga", "picture24rle.tga"}) {
