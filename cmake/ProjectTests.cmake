@@ -30,8 +30,7 @@ endfunction()
 
 # add_host_benchmark(NAME SOURCES file... LIBS lib...)
 # A Google Benchmark program for the host. Every host build but the fuzz build compiles it so that
-# it keeps building;
-# only the benchmark build (scripts/bench: optimised, no sanitizers) registers it to run.
+# it keeps building; only the benchmark build (scripts/bench: optimised, no sanitizers) registers it to run.
 function(add_host_benchmark name)
     if(WIN32 OR FUZZ)
         return()

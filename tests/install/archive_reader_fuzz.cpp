@@ -1,10 +1,7 @@
 // libFuzzer entry point for the archive reader: the bytes are opened as a 7z from memory, the
 // entry names checked, the declared sizes weighed, and the entries decoded as the extraction
-// would, within a decoding budget so that every input stays small and quick. Built with
-// clang++ -fsanitize=fuzzer,address,undefined from install/archive_reader.cpp,
-// archive_allocator.cpp, archive_memory_stream.cpp, archive_size_limit.cpp, path_safety.cpp,
-// ansi_text.cpp and the LZMA SDK's C files of cmake/LzmaSdk.cmake (with Z7_PPMD_SUPPORT and
-// Z7_EXTRACT_ONLY); the archives make_archives.sh writes make a good seed corpus.
+// would, within a decoding budget so that every input stays small and quick. Its seeds are the
+// tiny archives of make_archive_seeds.sh.
 #include "archive_memory_stream.h"
 #include "archive_reader.h"
 #include "archive_result.h"
