@@ -29,9 +29,8 @@ std::atomic<BindingArrivalHook> bindingArrivalHook{nullptr};
 // How much a file download may write between two looks at the free space of its volume.
 constexpr uint64_t kSpaceCheckInterval = uint64_t{1} << 20;
 
-// The bytes free to this user on the volume of folder (the current one for ""). A volume that
-// cannot tell does not stop a download.
-uint64_t FreeBytesAt(const std::string& folder)
+// A volume that cannot tell does not stop a download.
+uint64_t VolumeFreeBytes(const std::string& folder)
 {
     ULARGE_INTEGER available{};
     if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
@@ -41,11 +40,24 @@ uint64_t FreeBytesAt(const std::string& folder)
     return available.QuadPart;
 }
 
+std::atomic<FreeSpaceProbe> freeSpaceProbe{nullptr};
+
+uint64_t FreeBytesAt(const std::string& folder)
+{
+    FreeSpaceProbe probe = freeSpaceProbe;
+    return probe ? probe(folder) : VolumeFreeBytes(folder);
+}
+
 }  // namespace
 
 void SetBindingArrivalHook(BindingArrivalHook hook)
 {
     bindingArrivalHook = hook;
+}
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    freeSpaceProbe = probe;
 }
 
 URLDownloadCallbacker::URLDownloadCallbacker()

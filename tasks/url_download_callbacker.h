@@ -23,6 +23,12 @@ namespace WorkerTaskThread {
 using BindingArrivalHook = void (*)(const std::atomic<bool>& stopping);
 void SetBindingArrivalHook(BindingArrivalHook hook);
 
+// Tells the bytes free to this user on the volume of a folder (with its trailing backslash; "" for
+// the current one). Lets a test stand in for a nearly full volume, which a shared machine cannot
+// keep steady. None by default: the volume's own count.
+using FreeSpaceProbe = uint64_t (*)(const std::string& folder);
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
 class URLDownloadCallbacker : public IBindStatusCallback, public IHttpNegotiate {
 public:
     URLDownloadCallbacker();

@@ -434,21 +434,29 @@ TEST_F(UrlTasks, ALeadingByteOrderMarkIsDroppedFromTextButKeptInFiles)
     EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" + text);
 }
 
-uint64_t FreeBytesAt(const std::string& folder)
+// A volume with 64 MiB free beyond the reserve the downloads keep, which does not count what is
+// written to it (as a volume may count late): the downloads must keep their own account.
+std::vector<std::string> probedFolders;
+uint64_t NearlyFullVolume(const std::string& folder)
 {
-    ULARGE_INTEGER available{};
-    GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr);
-    return available.QuadPart;
+    probedFolders.push_back(folder);
+    return TransferLimits().minFreeBytes + (64u << 20);
 }
 
-// The scratch folder's volume as if it had only 64 MiB free beyond the reserve the downloads keep.
 class UrlTasksOnANearlyFullVolume : public UrlTasks {
 protected:
-    UrlTasksOnANearlyFullVolume() : folder(ScratchFolder("nearly_full"))
+    void SetUp() override
     {
-        limits.minFreeBytes = FreeBytesAt(TempFolder()) - (64u << 20);
+        probedFolders.clear();
+        SetFreeSpaceProbe(NearlyFullVolume);
+        UrlTasks::SetUp();
     }
-    std::string folder;
+    void TearDown() override
+    {
+        UrlTasks::TearDown();
+        SetFreeSpaceProbe(nullptr);
+    }
+    std::string folder = ScratchFolder("nearly_full");
 };
 
 TEST_F(UrlTasksOnANearlyFullVolume, DownloadsThatWouldPassTheReserveFailAndLeaveNoFile)
@@ -459,10 +467,11 @@ TEST_F(UrlTasksOnANearlyFullVolume, DownloadsThatWouldPassTheReserveFailAndLeave
         bool ok;
     } cases[] = {
         {"small", "body?declare=1000000&send=1000000", true},
-        {"declared too large", "body?declare=134217728&send=134217728", false},
-        {"undeclared too large", "body?send=134217728", false},
+        {"declared to the reserve", "body?declare=67108864&send=67108864", true},
+        {"declared past the reserve", "body?declare=67108865&send=67108865", false},
+        {"undeclared past the reserve", "body?send=134217728", false},
+        {"small, undeclared", "body?send=1000000", true},
     };
-    // One after the other: the services may keep a copy of a running download on the same volume.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/" + c.route, folder + c.tag, c.tag));
@@ -471,6 +480,9 @@ TEST_F(UrlTasksOnANearlyFullVolume, DownloadsThatWouldPassTheReserveFailAndLeave
         EXPECT_EQ(Exists(folder + c.tag), c.ok);
         EXPECT_FALSE(Exists(folder + c.tag + ".downloading"));
     }
+    ASSERT_FALSE(probedFolders.empty());
+    for (const std::string& probed : probedFolders)
+        EXPECT_EQ(probed, folder);
 }
 
 // Holds a transfer at the moment its binding arrives until the pool's stop has asked its worker
