@@ -362,7 +362,9 @@ protected:
     UrlTasksAgainstHostileServers() { limits.stallMs = 2000; }
 };
 
-enum Outcome { kSucceeds, kFails, kNotTried };
+// kCutOrFails: the services may stop reading at the declared length, and then deliver just the
+// declared body; more must never be taken.
+enum Outcome { kSucceeds, kFails, kCutOrFails, kNotTried };
 
 TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithinTheLimits)
 {
@@ -376,7 +378,7 @@ TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithin
         {"whole", "body?declare=4251&send=4251", kSucceeds, kSucceeds, 4251},
         {"cut short", "body?declare=4251&send=155", kFails, kFails, 0},
         {"cut to nothing", "body?declare=4251&send=0", kFails, kFails, 0},
-        {"longer than declared", "body?declare=155&send=4251", kFails, kFails, 0},
+        {"longer than declared", "body?declare=155&send=4251", kCutOrFails, kCutOrFails, 155},
         {"undeclared, to the end", "body?send=4251", kSucceeds, kSucceeds, 4251},
         {"stalls before the headers", "slow?ms=15000", kFails, kFails, 0},
         {"stalls in the body", "stall?ms=15000", kFails, kFails, 0},
@@ -409,11 +411,15 @@ TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         if (const Report* text = listener.Find(std::string("text ") + c.tag)) {
-            EXPECT_EQ(text->ok, c.text == kSucceeds);
+            if (c.text != kCutOrFails) {
+                EXPECT_EQ(text->ok, c.text == kSucceeds);
+            }
             EXPECT_EQ(text->content.size(), text->ok ? c.bytes : 0u);
         }
         if (const Report* file = listener.Find(std::string("file ") + c.tag)) {
-            EXPECT_EQ(file->ok, c.file == kSucceeds);
+            if (c.file != kCutOrFails) {
+                EXPECT_EQ(file->ok, c.file == kSucceeds);
+            }
             EXPECT_EQ(ReadFile(file->path).size(), file->ok ? c.bytes : 0u);
             EXPECT_EQ(Exists(file->path), file->ok);
             EXPECT_FALSE(Exists(file->path + ".downloading"));
