@@ -20,4 +20,11 @@ inline std::string Utf8ToAnsi(const std::string& text)
     return WideToAnsi(Utf8ToWide(text));
 }
 
+// text without the byte-order mark that some editors write at the start of a UTF-8 file; the ANSI
+// code page has no character for it.
+inline std::string WithoutUtf8ByteOrderMark(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+}
+
 }  // namespace WorkerTaskThread

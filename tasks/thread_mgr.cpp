@@ -24,11 +24,11 @@ const MsgMapEntry ThreadMgr::entries[] = {
 };
 const MsgMap ThreadMgr::messageMap = {&MsgThread::messageMap, entries};
 
-ThreadMgr::ThreadMgr()
+ThreadMgr::ThreadMgr(const TransferLimits& limits)
 {
     InitializeCriticalSection(&pool.lock);
     for (Thread& worker : pool.workers)
-        worker.context.manager = this;
+        worker.context.Configure(this, limits);
 }
 
 ThreadMgr::~ThreadMgr()
@@ -58,7 +58,7 @@ void ThreadMgr::OnAddTask(uint32_t, void* data)
 
 void ThreadMgr::OnStopAll(uint32_t, void*)
 {
-    StopWorkers();
+    workersStoppedInTime = StopWorkers() && workersStoppedInTime;
     for (TaskRecord* task : pool.pending)
         delete task;
     pool.pending.clear();
@@ -130,14 +130,16 @@ bool ThreadMgr::HandOver(Thread& worker, TaskRecord* task)
     return worker.Post(Thread::kRunTask, static_cast<uint32_t>(task->input->kind), task, 0);
 }
 
-void ThreadMgr::StopWorkers()
+bool ThreadMgr::StopWorkers()
 {
+    bool inTime = true;
     for (Thread& worker : pool.workers) {
         if (!worker.IsRunning())
             continue;
         worker.AbortTasks();
-        worker.Stop(true, 1000);
+        inTime = worker.Stop(true, 1000) && inTime;
     }
+    return inTime;
 }
 
 void ThreadMgr::DeliverFinished(double, double)
@@ -167,24 +169,25 @@ bool SubmitTask(TaskData* input)
     return true;
 }
 
-void StartWorkerTasks()
+void StartWorkerTasks(const TransferLimits& limits)
 {
     CreateGlobalCallbacks();
-    manager = new ThreadMgr;
+    manager = new ThreadMgr(limits);
     TickCallbacks->Add(DeliverFinishedOf(manager));
     manager->Start();
 }
 
-void StopWorkerTasks()
+bool StopWorkerTasks()
 {
     if (!manager)
-        return;
+        return true;
     TickCallbacks->Remove(DeliverFinishedOf(manager));
     manager->Post(ThreadMgr::kStopAll, 0, nullptr, INFINITE);
-    manager->Stop(true, 1000);
+    bool inTime = manager->Stop(true, 1000) && manager->WorkersStoppedInTime();
     delete manager;
     manager = nullptr;
     DestroyGlobalCallbacks();
+    return inTime;
 }
 
 }  // namespace WorkerTaskThread

@@ -5,6 +5,7 @@
 
 #include "msg_thread.h"
 #include "task_data.h"
+#include "transfer_limits.h"
 #include "worker_thread.h"
 
 #include <windows.h>
@@ -19,7 +20,7 @@ public:
     static constexpr int kWorkerCount = 5;
     enum : uint32_t { kAddTask = 1, kStopAll = 2, kTaskFinished = 3 };
 
-    ThreadMgr();
+    explicit ThreadMgr(const TransferLimits& limits);
     ~ThreadMgr() override;
     const MsgMap* GetMessageMap() const override { return &messageMap; }
 
@@ -30,6 +31,8 @@ public:
     void AddFinished(TaskRecord* task);
 
     int StartedWorkerCount() const;
+    // False once a stop had to end a worker by force because its task did not end in time.
+    bool WorkersStoppedInTime() const { return workersStoppedInTime; }
 
 private:
     void OnAddTask(uint32_t kind, void* data);
@@ -37,7 +40,7 @@ private:
     void OnTaskFinished(uint32_t, void* data);
     void Dispatch();
     bool HandOver(Thread& worker, TaskRecord* task);
-    void StopWorkers();
+    bool StopWorkers();
     TaskRecord* TakeFinished();
 
     struct Pool {
@@ -46,6 +49,7 @@ private:
         CRITICAL_SECTION lock;            // guards finished
         std::deque<TaskRecord*> finished;
     } pool;
+    bool workersStoppedInTime = true;  // manager thread only, until the manager is deleted
 
     static const MsgMapEntry entries[];
     static const MsgMap messageMap;
@@ -59,9 +63,11 @@ ThreadMgr* Manager();
 // only when there is no manager.
 bool SubmitTask(TaskData* input);
 
-// Program start-up: the callback lists, the manager with its thread (workers start on demand).
-void StartWorkerTasks();
-// Program exit: aborts running transfers, drops unreported tasks, stops every thread.
-void StopWorkerTasks();
+// Program start-up: the callback lists, the manager with its thread (workers start on demand),
+// whose transfers keep limits.
+void StartWorkerTasks(const TransferLimits& limits = TransferLimits());
+// Program exit: aborts running transfers, drops unreported tasks, stops every thread. False when a
+// thread did not end in time and was ended by force.
+bool StopWorkerTasks();
 
 }  // namespace WorkerTaskThread

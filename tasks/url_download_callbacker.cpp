@@ -4,6 +4,7 @@
 
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace WorkerTaskThread {
@@ -23,7 +24,41 @@ bool NamesTheAddress(ULONG statusCode)
     }
 }
 
+std::atomic<BindingArrivalHook> bindingArrivalHook{nullptr};
+
+// How much a file download may write between two looks at the free space of its volume.
+constexpr uint64_t kSpaceCheckInterval = uint64_t{1} << 20;
+
+// A volume that cannot tell does not stop a download.
+uint64_t VolumeFreeBytes(const std::string& folder)
+{
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
+                             nullptr)) {
+        return UINT64_MAX;
+    }
+    return available.QuadPart;
+}
+
+std::atomic<FreeSpaceProbe> freeSpaceProbe{nullptr};
+
+uint64_t FreeBytesAt(const std::string& folder)
+{
+    FreeSpaceProbe probe = freeSpaceProbe;
+    return probe ? probe(folder) : VolumeFreeBytes(folder);
+}
+
 }  // namespace
+
+void SetBindingArrivalHook(BindingArrivalHook hook)
+{
+    bindingArrivalHook = hook;
+}
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    freeSpaceProbe = probe;
+}
 
 URLDownloadCallbacker::URLDownloadCallbacker()
 {
@@ -37,12 +72,24 @@ URLDownloadCallbacker::~URLDownloadCallbacker()
     DeleteCriticalSection(&bindingLock);
 }
 
+void URLDownloadCallbacker::Configure(const TransferLimits& transferLimits,
+                                      const std::atomic<bool>& stopFlag)
+{
+    limits = transferLimits;
+    stopping = &stopFlag;
+}
+
 void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const std::string& body,
                                            const HeaderMap& requestHeaders)
 {
     requestAddress = address;
     redirected = false;
-    storeFailed = false;
+    redirects = 0;
+    failed = false;
+    abortRequested = false;
+    declared = {};
+    receivedBytes = 0;
+    lastDataTick = GetTickCount();
     post = body.empty() ? 0 : 1;
     postData = body.data();
     postLength = static_cast<DWORD>(body.size());
@@ -59,9 +106,44 @@ void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const st
     stopped = false;
 }
 
+void URLDownloadCallbacker::SetTargetFile(HANDLE file, const std::string& folder)
+{
+    target = file;
+    targetFolder = folder;
+    roomLeft = 0;
+    roomInAll = UINT64_MAX;
+}
+
 bool URLDownloadCallbacker::Succeeded() const
 {
-    return stopped && SUCCEEDED(result) && httpStatus < 400 && !storeFailed;
+    return stopped && SUCCEEDED(result) && httpStatus < 400 && !failed && BodyComplete();
+}
+
+// Without a declared length, the end of the stream is the end of the body.
+bool URLDownloadCallbacker::BodyComplete() const
+{
+    return declared.kind != DeclaredBodyLength::kDeclared || receivedBytes == declared.bytes;
+}
+
+void URLDownloadCallbacker::Supervise()
+{
+    if (abortRequested)
+        return;
+    if (GetTickCount() - lastDataTick >= limits.stallMs)
+        failed = true;
+    if (!failed)
+        return;
+    abortRequested = true;
+    AbortTransfer();
+}
+
+DWORD URLDownloadCallbacker::MsUntilStall() const
+{
+    // After the abort only the stop is awaited, which the services always report.
+    if (abortRequested)
+        return INFINITE;
+    DWORD idle = GetTickCount() - lastDataTick;
+    return idle >= limits.stallMs ? 0 : static_cast<DWORD>(limits.stallMs - idle);
 }
 
 void URLDownloadCallbacker::AbortTransfer()
@@ -95,7 +177,27 @@ HRESULT URLDownloadCallbacker::QueryInterface(REFIID riid, void** object)
     return E_NOINTERFACE;
 }
 
+// A stop of the pool aborts only a binding it finds stored. One that came before this binding
+// was stored found none, so the transfer must not begin: the worker would otherwise run it to its
+// end while the stop waits, and be ended by force inside the download services.
 HRESULT URLDownloadCallbacker::OnStartBinding(DWORD, IBinding* newBinding)
+{
+    if (BindingArrivalHook hook = bindingArrivalHook)
+        hook(*stopping);
+    if (*stopping)
+        return E_ABORT;
+    Hold(newBinding);
+    // The stop may have looked for the binding just before it was stored.
+    if (*stopping) {
+        Hold(nullptr);
+        return E_ABORT;
+    }
+    return S_OK;
+}
+
+// Stores the binding of the running transfer (none once it stopped), under the lock that
+// AbortTransfer takes from other threads.
+void URLDownloadCallbacker::Hold(IBinding* newBinding)
 {
     if (newBinding)
         newBinding->AddRef();
@@ -105,7 +207,6 @@ HRESULT URLDownloadCallbacker::OnStartBinding(DWORD, IBinding* newBinding)
     LeaveCriticalSection(&bindingLock);
     if (old)
         old->Release();
-    return S_OK;
 }
 
 HRESULT URLDownloadCallbacker::GetPriority(LONG* priorityOut)
@@ -118,11 +219,14 @@ HRESULT URLDownloadCallbacker::GetPriority(LONG* priorityOut)
 
 HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWSTR statusText)
 {
+
     // A redirect target must come fresh from its server as well.
     if (statusCode == BINDSTATUS_REDIRECTING && statusText) {
         if (bindFlags & BINDF_GETNEWESTVERSION)
             DeleteUrlCacheEntryW(statusText);
         redirected = true;
+        if (++redirects > limits.maxRedirects)
+            failed = true;
     }
     if (!NamesTheAddress(statusCode) || !statusText)
         return S_OK;
@@ -139,12 +243,7 @@ HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWST
 
 HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR)
 {
-    EnterCriticalSection(&bindingLock);
-    IBinding* old = binding;
-    binding = nullptr;
-    LeaveCriticalSection(&bindingLock);
-    if (old)
-        old->Release();
+    Hold(nullptr);
     result = status;
     stopped = true;
     return S_OK;
@@ -178,10 +277,11 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
 }
 
 // Reads what has arrived, in chunks of 1024 bytes, until size bytes were read in this call or the
-// stream has nothing more for now.
+// stream has nothing more for now. A failed transfer reads nothing more: the worker aborts it as
+// soon as this returns.
 HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, STGMEDIUM* medium)
 {
-    if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
+    if (failed || !medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
         return S_OK;
     char chunk[1024];
     DWORD total = 0;
@@ -190,11 +290,29 @@ HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, ST
         medium->pstm->Read(chunk, sizeof chunk, &read);
         if (read == 0)
             break;
-        if (!Receive(chunk, read))
-            storeFailed = true;
+        lastDataTick = GetTickCount();
+        if (!Take(chunk, read)) {
+            failed = true;
+            break;
+        }
         total += read;
     }
     return S_OK;
+}
+
+// A body that passes its declared length is not the one declared.
+bool URLDownloadCallbacker::Take(const char* bytes, ULONG count)
+{
+    receivedBytes += count;
+    if (declared.kind == DeclaredBodyLength::kDeclared && receivedBytes > declared.bytes)
+        return false;
+    return Receive(bytes, count);
+}
+
+bool URLDownloadCallbacker::AcceptsDeclaredLength(uint64_t bytes)
+{
+    return target == INVALID_HANDLE_VALUE ||
+           FreeBytesAt(targetFolder) >= limits.minFreeBytes + bytes;
 }
 
 bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
@@ -202,7 +320,26 @@ bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
     if (target == INVALID_HANDLE_VALUE)
         return true;
     DWORD written = 0;
-    return WriteFile(target, bytes, count, &written, nullptr) && written == count;
+    return RoomFor(count) && WriteFile(target, bytes, count, &written, nullptr) &&
+           written == count;
+}
+
+// Data is checked as it arrives, whatever length was declared: the free space is looked at again
+// after every kSpaceCheckInterval bytes. A volume may count written data late, so the download
+// never writes more in all than any earlier look left above the reserve.
+bool URLDownloadCallbacker::RoomFor(ULONG count)
+{
+    if (count > roomLeft) {
+        uint64_t free = FreeBytesAt(targetFolder);
+        uint64_t room = free > limits.minFreeBytes ? free - limits.minFreeBytes : 0;
+        roomInAll = std::min(roomInAll, room);
+        roomLeft = std::min(roomInAll, kSpaceCheckInterval);
+        if (count > roomLeft)
+            return false;
+    }
+    roomLeft -= count;
+    roomInAll -= count;
+    return true;
 }
 
 HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additional)
@@ -224,14 +361,28 @@ HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPW
     return S_OK;
 }
 
-HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR, LPCWSTR, LPWSTR*)
+// A declared length that cannot be taken fails the transfer before any of its body is read.
+HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR,
+                                          LPWSTR*)
 {
     httpStatus = responseCode;
+    declared = ReadDeclaredBodyLength(WideToUtf8(responseHeaders ? responseHeaders : L""));
+    if (declared.kind == DeclaredBodyLength::kInvalid ||
+        (declared.kind == DeclaredBodyLength::kDeclared && !AcceptsDeclaredLength(declared.bytes))) {
+        failed = true;
+    }
     return E_NOTIMPL;
+}
+
+bool URLDownloadStringCallbacker::AcceptsDeclaredLength(uint64_t bytes)
+{
+    return bytes <= Limits().maxTextBytes;
 }
 
 bool URLDownloadStringCallbacker::Receive(const char* bytes, ULONG count)
 {
+    if (received.size() + count > Limits().maxTextBytes)
+        return false;
     received.append(bytes, count);
     return true;
 }

@@ -1,17 +1,33 @@
 // The bind status callbacks of one worker's downloads: they pass the request's verb, body and extra
 // headers to the URL moniker services, note the binding, the final address and the outcome, and
-// store the data received. Not reference counted: the worker owns them.
+// store the data received. They hold every transfer to its limits: a transfer succeeds only with
+// the whole body its headers declared, and one that passes a limit is aborted at once. Not
+// reference counted: the worker owns them.
 #pragma once
 
+#include "declared_body_length.h"
+#include "transfer_limits.h"
 #include "url_task_data.h"
 
 #include <urlmon.h>
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 
 namespace WorkerTaskThread {
+
+// Runs on the worker thread when a transfer's binding arrives, before anything looks at the
+// worker's stop flag: lets a test stop the pool at exactly that moment. None by default.
+using BindingArrivalHook = void (*)(const std::atomic<bool>& stopping);
+void SetBindingArrivalHook(BindingArrivalHook hook);
+
+// Tells the bytes free to this user on the volume of a folder (with its trailing backslash; "" for
+// the current one). Lets a test stand in for a nearly full volume, which a shared machine cannot
+// keep steady. None by default: the volume's own count.
+using FreeSpaceProbe = uint64_t (*)(const std::string& folder);
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
 
 class URLDownloadCallbacker : public IBindStatusCallback, public IHttpNegotiate {
 public:
@@ -20,15 +36,26 @@ public:
     URLDownloadCallbacker& operator=(const URLDownloadCallbacker&) = delete;
     virtual ~URLDownloadCallbacker();
 
+    // Before the first transfer: the limits to keep, and the worker's flag that asks transfers
+    // to end. stopFlag must outlive the callbacker.
+    void Configure(const TransferLimits& transferLimits, const std::atomic<bool>& stopFlag);
     // Sets the request state of the next transfer of address. body must outlive it.
     void PrepareRequest(const std::wstring& address, const std::string& body,
                         const HeaderMap& requestHeaders);
-    // Where the data of the next transfer is written; none to drop it.
-    void SetTargetFile(HANDLE file) { target = file; }
+    // Where the data of the next transfer is written, in folder (which the free-space checks look
+    // at); none to drop it.
+    void SetTargetFile(HANDLE file, const std::string& folder);
     // Aborts the running transfer, if any; safe from any thread while the transfer ends.
     void AbortTransfer();
 
-    // True when the last transfer stopped with success and no HTTP error status.
+    // Worker thread, between notifications: aborts the transfer once it has passed a limit or has
+    // received nothing for the stall time.
+    void Supervise();
+    // How long the worker may wait for the next notification before Supervise is due.
+    DWORD MsUntilStall() const;
+
+    // True when the last transfer stopped with success, no HTTP error status, every declared byte
+    // and within its limits.
     bool Succeeded() const;
     // True once the last transfer has reported its stop.
     bool Stopped() const { return stopped; }
@@ -51,13 +78,26 @@ public:
 
     HRESULT STDMETHODCALLTYPE BeginningTransaction(LPCWSTR url, LPCWSTR requestHeaders,
                                                    DWORD reserved, LPWSTR* additional) override;
-    HRESULT STDMETHODCALLTYPE OnResponse(DWORD responseCode, LPCWSTR, LPCWSTR, LPWSTR*) override;
+    HRESULT STDMETHODCALLTYPE OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR,
+                                         LPWSTR*) override;
 
 protected:
-    // Stores one chunk of received data; false when it could not be stored.
+    // Whether a body of the declared length may be taken at all: into a file only when it leaves
+    // the volume its reserve of free space.
+    virtual bool AcceptsDeclaredLength(uint64_t bytes);
+    // Stores one chunk of received data; false when it could not be stored (or may not be, as it
+    // would pass a limit).
     virtual bool Receive(const char* bytes, ULONG count);
+    const TransferLimits& Limits() const { return limits; }
 
 private:
+    void Hold(IBinding* newBinding);
+    bool Take(const char* bytes, ULONG count);
+    bool BodyComplete() const;
+    bool RoomFor(ULONG count);
+
+    TransferLimits limits;
+    const std::atomic<bool>* stopping = nullptr;
     HRESULT result = S_OK;
     IBinding* binding = nullptr;  // held from OnStartBinding to OnStopBinding, under bindingLock
     int post = 0;
@@ -71,7 +111,16 @@ private:
     std::wstring requestAddress;
     bool redirected = false;  // a redirect was reported during this transfer
     HANDLE target = INVALID_HANDLE_VALUE;
-    bool storeFailed = false;
+    std::string targetFolder;
+    uint64_t roomLeft = 0;  // bytes that may be written before free space is looked at again
+    uint64_t roomInAll = UINT64_MAX;  // bytes the looks at the free space left for the transfer
+    // A limit was passed or data could not be stored: the transfer fails and is aborted.
+    bool failed = false;
+    bool abortRequested = false;
+    DeclaredBodyLength declared;
+    uint64_t receivedBytes = 0;
+    int redirects = 0;
+    DWORD lastDataTick = 0;  // when the transfer started or its latest data came
     CRITICAL_SECTION bindingLock;
     // The services deliver an HTTP error page like any other reply; its status tells them apart.
     DWORD httpStatus = 0;
@@ -84,6 +133,7 @@ public:
     std::string received;
 
 protected:
+    bool AcceptsDeclaredLength(uint64_t bytes) override;
     bool Receive(const char* bytes, ULONG count) override;
 };
 

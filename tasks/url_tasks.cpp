@@ -37,12 +37,17 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
         IStream* stream = nullptr;
         status = moniker->BindToStorage(context, nullptr, IID_IStream,
                                         reinterpret_cast<void**>(&stream));
-        // The notifications come as window messages of this thread.
+        // The notifications come as window messages of this thread. After each one the
+        // callbacker may abort the transfer, before any further data is taken; a stalled
+        // transfer is aborted when the wait runs out.
         MSG message;
         while (SUCCEEDED(status) && !callbacker.Stopped()) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, callbacker.MsUntilStall(), QS_ALLINPUT);
+            while (!callbacker.Stopped() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessageW(&message);
+                callbacker.Supervise();
+            }
+            callbacker.Supervise();
         }
         // Notifications still queued for this binding are delivered now, not during the next one.
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -53,6 +58,13 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
     }
     moniker->Release();
     return status;
+}
+
+// The folder part of path, with its trailing separator; "" for a bare file name.
+std::string FolderOf(const std::string& path)
+{
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
@@ -74,9 +86,9 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     HRESULT status = E_FAIL;
     if (file != INVALID_HANDLE_VALUE) {
-        callbacker.SetTargetFile(file);
+        callbacker.SetTargetFile(file, FolderOf(input.filePath));
         status = DownloadAndWait(address, callbacker);
-        callbacker.SetTargetFile(INVALID_HANDLE_VALUE);
+        callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
         CloseHandle(file);
     }
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
@@ -124,7 +136,8 @@ void ReportStringTask(const TaskRecord& task)
     const auto& input = static_cast<const Task_URLToString_InputData&>(*task.input);
     const auto* output = static_cast<const Task_URLToString_OutputData*>(task.output);
     bool ok = output && output->ok;
-    std::string content = output ? Utf8ToAnsi(output->content) : std::string();
+    std::string content =
+        output ? Utf8ToAnsi(WithoutUtf8ByteOrderMark(output->content)) : std::string();
     std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
     URLToStringFinished->Invoke(input.url, ok, content, finalUrl, input.tag);
 }

@@ -14,6 +14,13 @@ the test routes are:
   /_test/large              UTF-8 Chinese text of 4000 lines "第N行：安装配置文本" (N from 0)
   /_test/slow?ms=N          waits N milliseconds, then answers "slow"
   /_test/trickle?ms=N       sends one byte every 100 ms for N milliseconds
+  /_test/body?declare=N&send=M
+                            declares a Content-Length of N (none without declare), sends M bytes
+                            "x" and closes the connection: shorter, longer or endless bodies
+  /_test/bom                "[CONFIG]" text in UTF-8 that starts with a byte-order mark
+  /_test/stall?ms=N         declares 128 KiB, sends half, waits N milliseconds, sends the rest
+  /_test/drip?ms=N&bytes=B  sends B bytes every 100 ms for N milliseconds
+  /_test/redirects?left=N   302 to itself with left=N-1; at 0 answers "arrived"
 """
 import http.server
 import os
@@ -88,9 +95,68 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     time.sleep(0.1)
             except OSError:
                 pass  # the client gave up
+        elif route == "body":
+            self.send_body(query.get("declare"), int(query.get("send", "0")))
+        elif route == "bom":
+            self.answer(b"\xef\xbb\xbf[CONFIG]\r\nhomepage=http://example.com/\r\n")
+        elif route == "drip":
+            self.send_drip(int(query.get("ms", "1000")) // 100, int(query.get("bytes", "1024")))
+        elif route == "stall":
+            self.send_stalled(int(query.get("ms", "1000")) / 1000.0)
+        elif route == "redirects":
+            self.send_redirect_chain(int(query.get("left", "0")))
         else:
             self.answer(b"unknown test route", status=404)
         return True
+
+    def send_body(self, declared, count):
+        self.send_response(200)
+        if declared is not None:
+            self.send_header("Content-Length", declared)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        block = b"x" * 65536
+        try:
+            while count > 0:
+                self.wfile.write(block[:count])
+                count -= len(block)
+        except OSError:
+            pass  # the client gave up
+        self.close_connection = True
+
+    def send_stalled(self, seconds):
+        half = b"x" * 65536
+        self.send_response(200)
+        self.send_header("Content-Length", str(2 * len(half)))
+        self.end_headers()
+        try:
+            self.wfile.write(half)
+            self.wfile.flush()
+            time.sleep(seconds)
+            self.wfile.write(half)
+        except OSError:
+            pass
+
+    def send_drip(self, count, size):
+        self.send_response(200)
+        self.send_header("Content-Length", str(count * size))
+        self.end_headers()
+        try:
+            for _ in range(count):
+                self.wfile.write(b"x" * size)
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+
+    def send_redirect_chain(self, left):
+        if left <= 0:
+            self.answer(b"arrived")
+            return
+        self.send_response(302)
+        self.send_header("Location", "/_test/redirects?left=%d" % (left - 1))
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def do_GET(self):
         log_request_line(self.command, self.path)

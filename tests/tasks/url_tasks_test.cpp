@@ -4,6 +4,8 @@
 #include "thread_mgr.h"
 #include "url_tasks.h"
 
+#include "url_download_callbacker.h"
+
 #include "http_test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +35,17 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A fresh scratch folder with a trailing backslash.
-std::string ScratchFolder(const std::string& name)
+std::string TempFolder()
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "url_tasks_test\\" + name + "\\";
+    return temp;
+}
+
+// A fresh scratch folder with a trailing backslash.
+std::string ScratchFolder(const std::string& name)
+{
+    std::string folder = TempFolder() + "url_tasks_test\\" + name + "\\";
     std::string command = "cmd /c rmdir /s /q \"" + folder + "\" 2>nul";
     system(command.c_str());
     return folder;
@@ -94,7 +101,7 @@ class UrlTasks : public testing::Test {
 protected:
     void SetUp() override
     {
-        StartWorkerTasks();
+        StartWorkerTasks(limits);
         listener.Listen();
     }
     void TearDown() override
@@ -107,6 +114,7 @@ protected:
         return TickUntil([&] { return listener.reports.size() >= count; }, timeoutMs);
     }
 
+    TransferLimits limits;
     Listener listener;
 };
 
@@ -323,10 +331,12 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     std::string folder = ScratchFolder("many");
     auto submitBatch = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            std::string tag = std::to_string(listener.reports.size()) + "/" + std::to_string(i);
+            std::string tag = std::to_string(listener.reports.size()) + "_" + std::to_string(i);
             switch (i % 3) {
             case 0: URLToString(TestServerUrl() + "/small.txt", tag); break;
-            case 1: URLToFile(TestServerUrl() + "/small.txt", folder + std::to_string(i % 7), tag); break;
+            // Each file task has a path of its own: two workers writing one file at once may
+            // rightly fail one of them.
+            case 1: URLToFile(TestServerUrl() + "/small.txt", folder + tag, tag); break;
             default: URLToString(TestServerUrl() + "/_test/status/404", tag); break;
             }
         }
@@ -345,6 +355,165 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     for (const Report& report : listener.reports)
         failures += report.ok ? 0 : 1;
     EXPECT_EQ(failures, 10 + 66);  // the 404s only
+}
+
+// The answers of a server that misbehaves, for the text task and the file task. The stall limit
+// is shortened so that a stalled transfer fails quickly; the test server's stalls are far longer.
+class UrlTasksAgainstHostileServers : public UrlTasks {
+protected:
+    UrlTasksAgainstHostileServers() { limits.stallMs = 2000; }
+};
+
+// kCutOrFails: the services may stop reading at the declared length, and then deliver just the
+// declared body; more must never be taken.
+enum Outcome { kSucceeds, kFails, kCutOrFails, kNotTried };
+
+TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithinTheLimits)
+{
+    const std::string mib = std::to_string(1 << 20), overMib = std::to_string((1 << 20) + 1);
+    struct Case {
+        const char* tag;
+        std::string route;
+        Outcome text, file;
+        size_t bytes;  // received on success
+    } cases[] = {
+        {"whole", "body?declare=4251&send=4251", kSucceeds, kSucceeds, 4251},
+        {"cut short", "body?declare=4251&send=155", kFails, kFails, 0},
+        {"cut to nothing", "body?declare=4251&send=0", kFails, kFails, 0},
+        {"longer than declared", "body?declare=155&send=4251", kCutOrFails, kCutOrFails, 155},
+        {"undeclared, to the end", "body?send=4251", kSucceeds, kSucceeds, 4251},
+        {"stalls before the headers", "slow?ms=15000", kFails, kFails, 0},
+        {"stalls in the body", "stall?ms=15000", kFails, kFails, 0},
+        {"drips without stalling", "drip?ms=4000&bytes=4096", kSucceeds, kSucceeds, 40 * 4096},
+        {"ten redirects", "redirects?left=10", kSucceeds, kSucceeds, 7},
+        {"eleven redirects", "redirects?left=11", kFails, kFails, 0},
+        {"endless redirects", "redirects?left=20000", kFails, kFails, 0},
+        {"text of the largest size", "body?declare=" + mib + "&send=" + mib, kSucceeds,
+         kSucceeds, 1u << 20},
+        {"text too large", "body?declare=" + overMib + "&send=" + overMib, kFails, kSucceeds,
+         (1u << 20) + 1},
+        {"undeclared text too large", "body?send=" + overMib, kFails, kSucceeds, (1u << 20) + 1},
+        {"huge", "body?declare=300000000&send=300000000", kFails, kNotTried, 0},
+        {"huge, undeclared", "body?send=300000000", kFails, kNotTried, 0},
+    };
+    std::string folder = ScratchFolder("hostile");
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        std::string url = TestServerUrl() + "/_test/" + c.route;
+        if (c.text != kNotTried) {
+            ASSERT_TRUE(URLToString(url, std::string("text ") + c.tag));
+            ++expected;
+        }
+        if (c.file != kNotTried) {
+            ASSERT_TRUE(URLToFile(url, folder + c.tag + "\\body", std::string("file ") + c.tag));
+            ++expected;
+        }
+    }
+    ASSERT_TRUE(WaitForReports(expected, 120000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (const Report* text = listener.Find(std::string("text ") + c.tag)) {
+            if (c.text != kCutOrFails) {
+                EXPECT_EQ(text->ok, c.text == kSucceeds);
+            }
+            EXPECT_EQ(text->content.size(), text->ok ? c.bytes : 0u);
+        }
+        if (const Report* file = listener.Find(std::string("file ") + c.tag)) {
+            if (c.file != kCutOrFails) {
+                EXPECT_EQ(file->ok, c.file == kSucceeds);
+            }
+            EXPECT_EQ(ReadFile(file->path).size(), file->ok ? c.bytes : 0u);
+            EXPECT_EQ(Exists(file->path), file->ok);
+            EXPECT_FALSE(Exists(file->path + ".downloading"));
+        }
+    }
+    const Report* redirected = listener.Find("text ten redirects");
+    EXPECT_EQ(redirected->finalUrl, TestServerUrl() + "/_test/redirects?left=0");
+}
+
+TEST_F(UrlTasks, ALeadingByteOrderMarkIsDroppedFromTextButKeptInFiles)
+{
+    std::string text = "[CONFIG]\r\nhomepage=http://example.com/\r\n";
+    std::string path = ScratchFolder("bom") + "answer.ini";
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/bom", "text"));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/bom", path, "file"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(listener.Find("text")->content, text);
+    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" + text);
+}
+
+// A volume with 64 MiB free beyond the reserve the downloads keep, which does not count what is
+// written to it (as a volume may count late): the downloads must keep their own account.
+std::vector<std::string> probedFolders;
+uint64_t NearlyFullVolume(const std::string& folder)
+{
+    probedFolders.push_back(folder);
+    return TransferLimits().minFreeBytes + (64u << 20);
+}
+
+class UrlTasksOnANearlyFullVolume : public UrlTasks {
+protected:
+    void SetUp() override
+    {
+        probedFolders.clear();
+        SetFreeSpaceProbe(NearlyFullVolume);
+        UrlTasks::SetUp();
+    }
+    void TearDown() override
+    {
+        UrlTasks::TearDown();
+        SetFreeSpaceProbe(nullptr);
+    }
+    std::string folder = ScratchFolder("nearly_full");
+};
+
+TEST_F(UrlTasksOnANearlyFullVolume, DownloadsThatWouldPassTheReserveFailAndLeaveNoFile)
+{
+    struct Case {
+        const char* tag;
+        std::string route;
+        bool ok;
+    } cases[] = {
+        {"small", "body?declare=1000000&send=1000000", true},
+        {"declared to the reserve", "body?declare=67108864&send=67108864", true},
+        {"declared past the reserve", "body?declare=67108865&send=67108865", false},
+        {"undeclared past the reserve", "body?send=134217728", false},
+        {"small, undeclared", "body?send=1000000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/" + c.route, folder + c.tag, c.tag));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1, 60000));
+        EXPECT_EQ(listener.reports.back().ok, c.ok);
+        EXPECT_EQ(Exists(folder + c.tag), c.ok);
+        EXPECT_FALSE(Exists(folder + c.tag + ".downloading"));
+    }
+    ASSERT_FALSE(probedFolders.empty());
+    for (const std::string& probed : probedFolders)
+        EXPECT_EQ(probed, folder);
+}
+
+// Holds a transfer at the moment its binding arrives until the pool's stop has asked its worker
+// to end, which is when a stop finds no binding to abort yet.
+HANDLE bindingArrived = nullptr;
+void HoldTheBindingUntilTheStop(const std::atomic<bool>& stopping)
+{
+    SetEvent(bindingArrived);
+    for (int waited = 0; !stopping && waited < 10000; waited += 5)
+        Sleep(5);
+}
+
+TEST(UrlTasksAtExit, AStopWhileATransferIsStartingEndsItWithoutForce)
+{
+    bindingArrived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetBindingArrivalHook(HoldTheBindingUntilTheStop);
+    StartWorkerTasks();
+    ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/slow?ms=20000", "starting"));
+    EXPECT_EQ(WaitForSingleObject(bindingArrived, 30000), WAIT_OBJECT_0);
+    EXPECT_TRUE(StopWorkerTasks()) << "the worker was ended by force";
+    SetBindingArrivalHook(nullptr);
+    CloseHandle(bindingArrived);
+    EXPECT_EQ(TaskData::LiveCount(), 0);
 }
 
 TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
