@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "i_target.h"
@@ -12,6 +13,19 @@
 namespace RenderEngine {
 
 namespace {
+
+// Scripts may ask for any position a double holds; a widget keeps its coordinates within
+// kMaxCoordinate, so that the sums and differences of layout never overflow.
+int ClampCoordinate(int value)
+{
+    return std::clamp(value, -Widget::kMaxCoordinate, Widget::kMaxCoordinate);
+}
+
+rectangle ClampRect(const rectangle& rect)
+{
+    return {ClampCoordinate(rect.x), ClampCoordinate(rect.y), ClampCoordinate(rect.width),
+            ClampCoordinate(rect.height)};
+}
 
 bool SameRect(const rectangle& a, const rectangle& b)
 {
@@ -101,8 +115,9 @@ bool Widget::Contains(int x, int y) const
            static_cast<int64_t>(y) < int64_t(rect_.y) + rect_.height;
 }
 
-void Widget::SetRect(const rectangle& rect)
+void Widget::SetRect(const rectangle& requested)
 {
+    const rectangle rect = ClampRect(requested);
     if (SameRect(rect, rect_))
         return;
     rect_ = rect;
@@ -137,6 +152,8 @@ void Widget::SetPositionBase(int base, int offsetX, int offsetY)
         positionBase_ = base;
     if (positionBase_ != 0)
         SetAutoPosition(true);
+    offsetX = ClampCoordinate(offsetX);
+    offsetY = ClampCoordinate(offsetY);
     offsetX_ = offsetX;
     offsetY_ = offsetY;
     if (positionBase_ != 0) {
@@ -183,9 +200,9 @@ bool Widget::LoadWidgetProperties(ResourceManager* manager, bool positionOnly)
         ReadBoolean(manager, "AutoPosition", &Widget::SetAutoPosition);
     }
     if (ReadExpression(manager, "Width", rect_.width))
-        working.width = rect_.width;
+        working.width = rect_.width = ClampCoordinate(rect_.width);
     if (ReadExpression(manager, "Height", rect_.height))
-        working.height = rect_.height;
+        working.height = rect_.height = ClampCoordinate(rect_.height);
     ReadPositionBase(manager);
     ReadExpression(manager, "Left", working.x);
     ReadExpression(manager, "Top", working.y);

@@ -77,15 +77,20 @@ public:
     virtual bool IsStatic() { return HasFlag(kStatic); }
     virtual bool IsAutoSize() { return HasFlag(kAutoSize); }
     virtual bool IsAutoPosition() { return HasFlag(kAutoPosition); }
-    // Stores a changed rectangle, recomputes the offset from the anchor and marks it dirty.
+    // Coordinates and sizes stay within this many pixels either way: far beyond any screen, and
+    // near enough to zero that layout's sums of a few of them cannot overflow.
+    static constexpr int kMaxCoordinate = 1 << 24;
+
+    // Stores a changed rectangle (held within kMaxCoordinate), recomputes the offset from the
+    // anchor and marks it dirty.
     virtual void SetRect(const rectangle& rect);
     virtual bool IsDirty() { return dirty_; }
     virtual void SetDirty(bool dirty) { dirty_ = dirty; }
 
     // The anchor point of positionBase on owner's rectangle; (0, 0) without an owner.
     static point GetAnchorPoint(const WidgetContainer* owner, int positionBase);
-    // base -1 keeps the current anchor. Places the widget at anchor + offset directly, without
-    // marking it dirty.
+    // base -1 keeps the current anchor. Places the widget at anchor + offset (held within
+    // kMaxCoordinate) directly, without marking it dirty.
     void SetPositionBase(int base, int offsetX, int offsetY);
 
     int GetId() const { return id_; }

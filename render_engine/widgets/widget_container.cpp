@@ -226,7 +226,7 @@ void WidgetContainer::SetRect(const rectangle& rect)
     if (old.x == rect.x && old.y == rect.y && old.width == rect.width && old.height == rect.height)
         return;
     Widget::SetRect(rect);
-    MoveChildren(rect.x - old.x, rect.y - old.y, nullptr, false);
+    MoveChildren(GetRect().x - old.x, GetRect().y - old.y, nullptr, false);
 }
 
 void WidgetContainer::Layout(ITarget* target)

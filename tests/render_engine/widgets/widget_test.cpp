@@ -188,6 +188,30 @@ TEST(WidgetAnchor, PointsOfTheOwner)
     EXPECT_EQ(Widget::GetAnchorPoint(nullptr, 10).x, 0);
 }
 
+// Script expressions can ask for positions at the ends of the int range; a widget holds them
+// within kMaxCoordinate, so that moving it and its owner never overflows.
+TEST(WidgetAnchor, PositionsAtTheEndsOfTheRangeAreHeldWithinReach)
+{
+    const int most = Widget::kMaxCoordinate;
+    WidgetContainer owner;
+    owner.SetRect({10, 20, INT32_MAX, INT32_MAX});
+    EXPECT_EQ(owner.GetRect().width, most);
+    EXPECT_EQ(Widget::GetAnchorPoint(&owner, 10).x, 10 + most);
+
+    auto* child = new WidgetContainer;
+    owner.AddChild(child);
+    child->SetRect({INT32_MIN, INT32_MIN, 5, 5});
+    EXPECT_EQ(child->GetRect().x, -most);
+    EXPECT_EQ(child->GetOffset().x, -most - 10);
+    child->SetPositionBase(10, INT32_MAX, 1);
+    EXPECT_EQ(child->GetRect().x, 10 + 2 * most);
+    child->SetPositionBase(0, INT32_MIN, 0);
+    EXPECT_EQ(child->GetRect().x, 10 - most);
+
+    owner.SetRect({INT32_MIN, 20, 5, 5});
+    EXPECT_EQ(owner.GetRect().x, -most);
+}
+
 TEST(WidgetFlags, OnlyRealChangesMarkDirty)
 {
     Probe probe;
