@@ -3,11 +3,14 @@
 clicks at the skin's layout, installing the demo lobby that tools/publish packs from the demo
 server, with the results checked in the test's own Wine prefix.
 
-    end_to_end_test.py --work DIR --template DIR --make-template
-    end_to_end_test.py --work DIR --template DIR --setup EXE --probe EXE --lobby DIR CASE
+    end_to_end_test.py --work DIR --template DIR --published DIR --make-template
+    end_to_end_test.py --work DIR --template DIR --published DIR --lobby DIR --publish
+    end_to_end_test.py --work DIR --template DIR --published DIR --setup EXE --probe EXE
+                       --lobby DIR CASE
 
 CASE is one of the functions named case_* below; each runs in a prefix of its own, copied from the
-template. Screenshots of the four screens are kept in DIR/screens.
+template, against its own copy of the lobby published once with --publish. Screenshots of the
+four screens are kept in DIR/screens.
 """
 import argparse
 import hashlib
@@ -92,9 +95,9 @@ class Case:
         self.screens = os.path.join(args.work, "screens")
         self.server = self.xvfb = self.wine = self.process = None
         self.port = session.free_port()
+        # The cases change their copy of the lobby published once for all of them.
         self.out = os.path.join(self.folder, "www")
-        session.publish(args.lobby, self.out, "--start", LOBBY_EXE,
-                        "--link", "16,VeloraPlay," + LOBBY_EXE, "--homepage", HOMEPAGE)
+        shutil.copytree(args.published, self.out)
         if serve:
             self.server = self.start_server()
         self.xvfb = session.Xvfb()
@@ -106,13 +109,14 @@ class Case:
         ports are tried."""
         for attempt in range(5):
             try:
-                return session.DemoServer(self.out, self.port,
-                                          os.path.join(self.folder, "requests.log"),
-                                          rate=TEST_RATE)
+                return self.make_server(os.path.join(self.folder, "requests.log"))
             except session.SessionError:
                 if attempt == 4:
                     raise
                 self.port = session.free_port()
+
+    def make_server(self, log):
+        return session.DemoServer(self.out, self.port, log, rate=TEST_RATE)
 
     def close(self, passed):
         if self.wine:
@@ -217,6 +221,14 @@ class Case:
         self.window.click("quick_install")
         check_equal(self.answer_message_box(), expected, "the message box text")
         self.wait_closed()
+
+
+def publish_lobby(lobby, out):
+    """The published lobby every case starts from: started and closed by name, a shortcut on the
+    desktop and a start page."""
+    shutil.rmtree(out, ignore_errors=True)
+    session.publish(lobby, out, "--start", LOBBY_EXE, "--link", "16,VeloraPlay," + LOBBY_EXE,
+                    "--homepage", HOMEPAGE)
 
 
 def check_window_shape(screen, window):
@@ -411,29 +423,44 @@ CASES = {name[len("case_"):]: function for name, function in globals().items()
 UNSERVED = {"unreachable_server"}
 
 
-def main():
+def parse_arguments(cases):
+    """The options shared by the end-to-end drivers; cases are the names CASE may take."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
     parser.add_argument("--template", required=True)
+    parser.add_argument("--published", required=True,
+                        help="the published lobby that every case copies")
     parser.add_argument("--make-template", action="store_true")
+    parser.add_argument("--publish", action="store_true",
+                        help="publish --lobby into --published, for all cases")
     parser.add_argument("--setup")
     parser.add_argument("--probe")
     parser.add_argument("--lobby")
-    parser.add_argument("case", nargs="?", choices=sorted(CASES))
+    parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
+    if args.publish and not args.lobby:
+        parser.error("--publish needs --lobby")
+    if not (args.make_template or args.publish) and not (args.case and args.setup and args.probe
+                                                           and args.lobby):
+        parser.error("a case needs --setup, --probe and --lobby")
+    return args
+
+
+def run_case(args, make_case, run):
+    """Runs one case in the scene make_case() sets up; gives the exit code of the driver."""
     if args.make_template:
         session.make_template_prefix(args.template)
         return 0
-    if not (args.case and args.setup and args.probe and args.lobby):
-        parser.error("a case needs --setup, --probe and --lobby")
-
+    if args.publish:
+        publish_lobby(args.lobby, args.published)
+        return 0
     # A test stopped by its time limit still ends its Xvfb, server and Wine programs.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     started = time.monotonic()
     case, passed = None, False
     try:
-        case = Case(args, args.case, serve=args.case not in UNSERVED)
-        CASES[args.case](case)
+        case = make_case()
+        run(case)
         passed = True
     except (Failure, session.SessionError) as error:
         print("FAILED %s: %s" % (args.case, error))
@@ -448,6 +475,12 @@ def main():
             case.close(passed)
     print("passed %s in %.1f s" % (args.case, time.monotonic() - started))
     return 0
+
+
+def main():
+    args = parse_arguments(CASES)
+    return run_case(args, lambda: Case(args, args.case, serve=args.case not in UNSERVED),
+                    lambda case: CASES[args.case](case))
 
 
 if __name__ == "__main__":

@@ -152,7 +152,8 @@ class Xvfb:
 
 
 class DemoServer:
-    """tools/demo_server serving root on 127.0.0.1:port, every request logged."""
+    """tools/demo_server serving root on 127.0.0.1:port, every request logged. It stops whatever
+    command() starts, once that has written the ready file."""
 
     def __init__(self, root, port, log, rate=0):
         self.root, self.port, self.log = root, port, log
@@ -161,9 +162,7 @@ class DemoServer:
             with contextlib.suppress(FileNotFoundError):
                 os.unlink(path)
         open(log, "w").close()
-        command = [sys.executable, os.path.join(TOOLS, "demo_server"), "--port", str(port),
-                   "--log", log, "--ready-file", ready, "--rate", str(rate), root]
-        self.process = subprocess.Popen(command, stderr=subprocess.PIPE)
+        self.process = subprocess.Popen(self.command(ready, rate), stderr=subprocess.PIPE)
         try:
             wait_until(lambda: os.path.exists(ready) or self.process.poll() is not None, 10,
                        "the demo server")
@@ -173,6 +172,11 @@ class DemoServer:
         if self.process.poll() is not None:
             message = self.process.stderr.read().decode("utf-8", "replace").strip()
             raise SessionError("the demo server did not start: %s" % message)
+
+    def command(self, ready, rate):
+        """The server's command line; another server that takes the same options may stand in."""
+        return [sys.executable, os.path.join(TOOLS, "demo_server"), "--port", str(self.port),
+                "--log", self.log, "--ready-file", ready, "--rate", str(rate), self.root]
 
     def requests(self):
         with open(self.log, encoding="utf-8") as f:
