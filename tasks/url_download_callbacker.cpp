@@ -5,11 +5,15 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace WorkerTaskThread {
 
 namespace {
+
+// BINDINFO_OPTIONS_DISABLEAUTOREDIRECTS, which the MinGW headers lack.
+const DWORD kDisableAutoRedirects = 0x40000000;
 
 // The status codes whose text names the address being fetched.
 bool NamesTheAddress(ULONG statusCode)
@@ -114,6 +118,43 @@ void URLDownloadCallbacker::SetTargetFile(HANDLE file, const std::string& folder
     roomInAll = UINT64_MAX;
 }
 
+std::wstring URLDownloadCallbacker::TakeRedirectTarget()
+{
+    std::wstring address;
+    address.swap(redirectTarget);
+    return address;
+}
+
+bool URLDownloadCallbacker::PrepareRedirect(const std::wstring& address)
+{
+    CountRedirect();
+    requestAddress = address;
+    finalUrl = address;
+    redirected = true;
+    declared = {};
+    receivedBytes = 0;
+    lastDataTick = GetTickCount();
+    httpStatus = 0;
+    result = S_OK;
+    stopped = false;
+    DiscardReceived();
+    return !failed;
+}
+
+void URLDownloadCallbacker::CountRedirect()
+{
+    if (++redirects > limits.maxRedirects)
+        failed = true;
+}
+
+void URLDownloadCallbacker::DiscardReceived()
+{
+    if (target == INVALID_HANDLE_VALUE)
+        return;
+    SetFilePointer(target, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(target);
+}
+
 bool URLDownloadCallbacker::Succeeded() const
 {
     return stopped && SUCCEEDED(result) && httpStatus < 400 && !failed && BodyComplete();
@@ -173,6 +214,14 @@ HRESULT URLDownloadCallbacker::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IHttpNegotiate*>(this);
         return S_OK;
     }
+    if (IsEqualIID(riid, IID_IServiceProvider)) {
+        *object = static_cast<IServiceProvider*>(this);
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IBindCallbackRedirect)) {
+        *object = static_cast<IBindCallbackRedirect*>(this);
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -225,9 +274,12 @@ HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWST
         if (bindFlags & BINDF_GETNEWESTVERSION)
             DeleteUrlCacheEntryW(statusText);
         redirected = true;
-        if (++redirects > limits.maxRedirects)
-            failed = true;
+        CountRedirect();
     }
+    // Returning E_ABORT ends the binding from inside; an abort from outside does not stop a
+    // transfer that is under way everywhere (Wine's services follow redirects on regardless).
+    if (failed)
+        return E_ABORT;
     if (!NamesTheAddress(statusCode) || !statusText)
         return S_OK;
     // Some implementations name the original address again after a redirect; the redirect
@@ -241,9 +293,37 @@ HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWST
     return S_OK;
 }
 
-HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR)
+// The services look for the redirect callback through the binding's service provider.
+HRESULT URLDownloadCallbacker::QueryService(REFGUID service, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (IsEqualGUID(service, IID_IBindCallbackRedirect))
+        return QueryInterface(riid, object);
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Asked before each redirect is followed: the worker follows it itself, one binding per address
+// (Wine's services, left to follow after being asked, fail on a relative Location).
+HRESULT URLDownloadCallbacker::Redirect(LPCWSTR url, VARIANT_BOOL* cancel)
+{
+    if (url && *url)
+        redirectTarget = url;
+    if (cancel)
+        *cancel = VARIANT_TRUE;
+    return S_OK;
+}
+
+// With automatic redirects off, a redirect ends the binding with INET_E_REDIRECT_FAILED; the new
+// address came to Redirect, or comes as the error text.
+HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR errorText)
 {
     Hold(nullptr);
+    if (status != INET_E_REDIRECT_FAILED)
+        redirectTarget.clear();
+    else if (errorText && *errorText)
+        redirectTarget = errorText;
     result = status;
     stopped = true;
     return S_OK;
@@ -259,6 +339,10 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
     std::memset(reinterpret_cast<char*>(info) + sizeof(info->cbSize), 0,
                 size - sizeof(info->cbSize));
     info->dwBindVerb = post ? BINDVERB_POST : BINDVERB_GET;
+    // The services would follow a chain of redirects of any length inside one binding, where
+    // neither the callbacks' answers nor an abort end it; the worker follows them instead.
+    if (size >= offsetof(BINDINFO, dwOptions) + sizeof info->dwOptions)
+        info->dwOptions = kDisableAutoRedirects;
     if (post != 1 || postLength == 0)
         return S_OK;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, postLength);
@@ -277,11 +361,12 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
 }
 
 // Reads what has arrived, in chunks of 1024 bytes, until size bytes were read in this call or the
-// stream has nothing more for now. A failed transfer reads nothing more: the worker aborts it as
-// soon as this returns.
+// stream has nothing more for now. A failed transfer reads nothing more and is ended at once.
 HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, STGMEDIUM* medium)
 {
-    if (failed || !medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
+    if (failed)
+        return E_ABORT;
+    if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
         return S_OK;
     char chunk[1024];
     DWORD total = 0;
@@ -293,7 +378,7 @@ HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, ST
         lastDataTick = GetTickCount();
         if (!Take(chunk, read)) {
             failed = true;
-            break;
+            return E_ABORT;
         }
         total += read;
     }

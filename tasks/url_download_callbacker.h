@@ -29,7 +29,10 @@ void SetBindingArrivalHook(BindingArrivalHook hook);
 using FreeSpaceProbe = uint64_t (*)(const std::string& folder);
 void SetFreeSpaceProbe(FreeSpaceProbe probe);
 
-class URLDownloadCallbacker : public IBindStatusCallback, public IHttpNegotiate {
+class URLDownloadCallbacker : public IBindStatusCallback,
+                              public IHttpNegotiate,
+                              public IServiceProvider,
+                              public IBindCallbackRedirect {
 public:
     URLDownloadCallbacker();
     URLDownloadCallbacker(const URLDownloadCallbacker&) = delete;
@@ -42,6 +45,12 @@ public:
     // Sets the request state of the next transfer of address. body must outlive it.
     void PrepareRequest(const std::wstring& address, const std::string& body,
                         const HeaderMap& requestHeaders);
+    // The address the last binding was redirected to (empty when it was not), taken once: the
+    // worker follows redirects itself, one binding per address.
+    std::wstring TakeRedirectTarget();
+    // Makes the next binding the redirect of the current transfer to address: the redirect
+    // counts against the limit (false once past it) and what the last binding stored is dropped.
+    bool PrepareRedirect(const std::wstring& address);
     // Where the data of the next transfer is written, in folder (which the free-space checks look
     // at); none to drop it.
     void SetTargetFile(HANDLE file, const std::string& folder);
@@ -81,6 +90,9 @@ public:
     HRESULT STDMETHODCALLTYPE OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR,
                                          LPWSTR*) override;
 
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID riid, void** object) override;
+    HRESULT STDMETHODCALLTYPE Redirect(LPCWSTR url, VARIANT_BOOL* cancel) override;
+
 protected:
     // Whether a body of the declared length may be taken at all: into a file only when it leaves
     // the volume its reserve of free space.
@@ -88,11 +100,14 @@ protected:
     // Stores one chunk of received data; false when it could not be stored (or may not be, as it
     // would pass a limit).
     virtual bool Receive(const char* bytes, ULONG count);
+    // Drops whatever was stored of the transfer so far.
+    virtual void DiscardReceived();
     const TransferLimits& Limits() const { return limits; }
 
 private:
     void Hold(IBinding* newBinding);
     bool Take(const char* bytes, ULONG count);
+    void CountRedirect();
     bool BodyComplete() const;
     bool RoomFor(ULONG count);
 
@@ -110,6 +125,7 @@ private:
     std::wstring finalUrl;
     std::wstring requestAddress;
     bool redirected = false;  // a redirect was reported during this transfer
+    std::wstring redirectTarget;  // where the last binding was sent instead of an answer
     HANDLE target = INVALID_HANDLE_VALUE;
     std::string targetFolder;
     uint64_t roomLeft = 0;  // bytes that may be written before free space is looked at again
@@ -135,6 +151,7 @@ public:
 protected:
     bool AcceptsDeclaredLength(uint64_t bytes) override;
     bool Receive(const char* bytes, ULONG count) override;
+    void DiscardReceived() override { received.clear(); }
 };
 
 }  // namespace WorkerTaskThread

@@ -25,7 +25,7 @@ std::wstring RequestAddress(const std::string& requestUrl)
 // URLOpenStream and URLDownloadToFile are not used: some implementations return from the former
 // at the first data, before the transfer ends, or leave the request's verb, body and redirect
 // notifications out of the latter.
-HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& callbacker)
+HRESULT BindAndWait(const std::wstring& address, URLDownloadCallbacker& callbacker)
 {
     IMoniker* moniker = nullptr;
     HRESULT status = CreateURLMoniker(nullptr, address.c_str(), &moniker);
@@ -58,6 +58,34 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
     }
     moniker->Release();
     return status;
+}
+
+// location resolved against the address that sent it; location itself when it cannot be.
+std::wstring ResolveLocation(const std::wstring& address, const std::wstring& location)
+{
+    wchar_t resolved[INTERNET_MAX_URL_LENGTH + 1];
+    DWORD length = 0;
+    if (CoInternetCombineUrl(address.c_str(), location.c_str(), 0, resolved,
+                             INTERNET_MAX_URL_LENGTH, &length, 0) != S_OK)
+        return location;
+    return resolved;
+}
+
+// Follows redirects one binding per address, up to the callbacker's limit; each address comes
+// fresh from its server.
+HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& callbacker)
+{
+    std::wstring current = address;
+    for (;;) {
+        HRESULT status = BindAndWait(current, callbacker);
+        std::wstring location = callbacker.TakeRedirectTarget();
+        if (location.empty())
+            return status;
+        current = ResolveLocation(current, location);
+        if (!callbacker.PrepareRedirect(current))
+            return status;
+        DeleteUrlCacheEntryW(current.c_str());
+    }
 }
 
 // The folder part of path, with its trailing separator; "" for a bare file name.
