@@ -432,9 +432,9 @@ HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPW
     if (!additional)
         return E_POINTER;
     *additional = nullptr;
-    if (headers.empty())
-        return S_OK;
-    std::wstring text;
+    // A connection is never kept for another request: the surplus of a body longer than declared
+    // would be read as the next answer.
+    std::wstring text = L"Connection: close\r\n";
     for (const auto& [name, value] : headers)
         text += name + L": " + value + L"\r\n";
     size_t bytes = (text.size() + 1) * sizeof(wchar_t);

@@ -11,8 +11,9 @@ ANSWER (PATH is matched without its query):
     cut:LENGTH:SENT  the file at PATH declared as LENGTH bytes, only its first SENT sent, then close
     junk:SIZE        SIZE bytes of junk (binary noise, no line of INI text)
     redirect         302 to PATH with a query never used before, every time
-    overlong:EXTRA   the file at PATH with its right Content-Length, then up to EXTRA bytes more;
-                     EXTRA only keeps a reader that never stops from filling the disk
+    overlong:EXTRA   the file at PATH declared as half its length, then the whole file and up to
+                     EXTRA bytes more; EXTRA only keeps a reader that never stops from filling
+                     the disk
 
 Every request is appended to the log as "METHOD PATH" when it arrives; after an answer of a
 --behave path, "SENT PATH BYTES" says how many body bytes reached the connection before it ended.
@@ -127,7 +128,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def answer_overlong(self, path, extra):
         data = self.file_bytes(path)
-        self.start(len(data))
+        self.start(len(data) // 2)
         sent = self.send(data)
         return sent if sent < 0 else sent + self.send_junk(extra)
 

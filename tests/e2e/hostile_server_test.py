@@ -34,10 +34,8 @@ WRITE_LIMIT = 512 << 20
 # How many times the answer may be asked for while redirects are followed.
 ANSWER_REQUEST_LIMIT = 12
 # What the endless archive sends past its end at most, so that a reader that never stops cannot
-# fill the disk. One that stops soon after the declared length takes far less, though the sockets'
-# buffers on both sides may still accept some 36 MB.
+# fill the disk.
 ENDLESS_EXTRA = 128 << 20
-READ_PAST_END_LIMIT = 64 << 20
 ARCHIVE_ATTEMPTS = 6
 MESSAGE_TIMEOUT = 90
 CLOSE_TIMEOUT = 15
@@ -414,20 +412,27 @@ def bom_valid_answer(case):
 
 
 # Archives the installer must refuse; each row's archive is listed first in the answer.
-def read_past_end(case):
-    size = os.path.getsize(os.path.join(case.out, "media.7z"))
-    taken = [sent for sent in case.sent("/media.7z") if sent >= size + READ_PAST_END_LIMIT]
-    if taken:
-        return "%d attempts took %d bytes or more of the %d-byte media.7z" % (
-            len(taken), min(taken), size)
+def taken_past_declared(case):
+    """The archive's download in the install folder never holds more than the half of media.7z
+    that the server declares. (Under Wine the HTTP layer itself may read on past the declared
+    length before the transfer stops; what counts is that the installer takes none of it.)"""
+    declared = os.path.getsize(os.path.join(case.out, "media.7z")) // 2
+    for name in ("media.7z", "media.7z.downloading"):
+        try:
+            size = os.path.getsize(case.install_folder("Download", name))
+        except OSError:
+            continue
+        if size > declared:
+            return "%s holds %d bytes, more than the %d declared" % (name, size, declared)
     return None
 
 
 def endless_archive(case):
-    run_to_message(case, e2e.DOWNLOAD_FAILED + "media.7z", "media.7z", watch=read_past_end)
+    """An archive whose body goes on past its declared length: every attempt fails at once, so
+    that it is fetched exactly six times, and none of the surplus is kept."""
+    run_to_message(case, e2e.DOWNLOAD_FAILED + "media.7z", "media.7z", watch=taken_past_declared)
     check_equal(case.get_requests().count("GET /media.7z"), ARCHIVE_ATTEMPTS,
                 "requests for media.7z")
-    check(read_past_end(case) is None, read_past_end(case))
 
 
 ARCHIVE_FILES = {"extra/first.txt": "written first\n", "extra/second.txt": "written second\n"}

@@ -282,6 +282,11 @@ TEST_F(InstallSequence, ArchiveThatCannotBeExtractedFailsWithItsNameAndCode)
     EXPECT_EQ(screens.progress.back(), 90);
     EXPECT_EQ(screens.finalScreens, 0);
     ExpectExtracted("a.7z");
+    // The refused archive is not kept for the next run to take as downloaded; a.7z is.
+    EXPECT_EQ(GetFileAttributesA((folder + "\\Download\\broken.7z").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((folder + "\\Download\\a.7z").c_str()),
+              INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(InstallSequence, ArchiveOverTheConfiguredCeilingFailsBeforeWritingAnything)
