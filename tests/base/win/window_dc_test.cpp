@@ -1,0 +1,45 @@
+#include "base/win/window_dc.h"
+
+#include "base/win/unique_handle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SelectedObject, SelectsThePreviousObjectBackAtTheEndOfItsScope)
+{
+    BaseWin::WindowDC screen(nullptr);
+    ASSERT_TRUE(screen);
+    BaseWin::UniqueMemoryDC dc(CreateCompatibleDC(screen.Get()));
+    ASSERT_TRUE(dc);
+    HGDIOBJ original = GetCurrentObject(dc.Get(), OBJ_BITMAP);
+    BaseWin::UniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), 4, 4));
+    ASSERT_TRUE(bitmap);
+    {
+        BaseWin::SelectedObject selected(dc.Get(), bitmap.Get());
+        EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), bitmap.Get());
+    }
+    EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), original);
+}
+
+TEST(SelectedObject, SelectsNothingForANullObject)
+{
+    BaseWin::WindowDC screen(nullptr);
+    BaseWin::UniqueMemoryDC dc(CreateCompatibleDC(screen.Get()));
+    HGDIOBJ original = GetCurrentObject(dc.Get(), OBJ_FONT);
+    {
+        BaseWin::SelectedObject selected(dc.Get(), nullptr);
+    }
+    EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_FONT), original);
+}
+
+TEST(UniqueMemoryDC, DeletesTheDeviceContext)
+{
+    BaseWin::WindowDC screen(nullptr);
+    HDC dc = CreateCompatibleDC(screen.Get());
+    ASSERT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    { BaseWin::UniqueMemoryDC owner(dc); }
+    EXPECT_EQ(GetObjectType(dc), 0u);
+}
+
+}  // namespace
