@@ -34,13 +34,17 @@ public:
         : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr)
     {
     }
-    ~SelectedObject()
+    ~SelectedObject() { Restore(); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+    // Selects the previous object back now (a bitmap must be selected out before it is read).
+    void Restore()
     {
         if (previous_)
             SelectObject(dc_, previous_);
+        previous_ = nullptr;
     }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
 
 private:
     HDC dc_;

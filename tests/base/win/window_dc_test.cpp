@@ -22,6 +22,24 @@ TEST(SelectedObject, SelectsThePreviousObjectBackAtTheEndOfItsScope)
     EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), original);
 }
 
+TEST(SelectedObject, RestoreSelectsThePreviousObjectBackOnce)
+{
+    BaseWin::WindowDC screen(nullptr);
+    BaseWin::UniqueMemoryDC dc(CreateCompatibleDC(screen.Get()));
+    HGDIOBJ original = GetCurrentObject(dc.Get(), OBJ_BITMAP);
+    BaseWin::UniqueGdiObject<HBITMAP> first(CreateCompatibleBitmap(screen.Get(), 4, 4));
+    BaseWin::UniqueGdiObject<HBITMAP> second(CreateCompatibleBitmap(screen.Get(), 4, 4));
+    {
+        BaseWin::SelectedObject selected(dc.Get(), first.Get());
+        selected.Restore();
+        EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), original);
+        SelectObject(dc.Get(), second.Get());
+    }
+    // The end of the scope leaves what was selected after the restore alone.
+    EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), second.Get());
+    SelectObject(dc.Get(), original);
+}
+
 TEST(SelectedObject, SelectsNothingForANullObject)
 {
     BaseWin::WindowDC screen(nullptr);
