@@ -197,8 +197,10 @@ bool FlashHost::LoadMovie(const std::string& path)
     if (!control_)
         return false;
     BSTR movie = WideString(MoviePath(path));
-    control_->put_Movie(movie);
+    const HRESULT taken = control_->put_Movie(movie);
     SysFreeString(movie);
+    if (FAILED(taken))
+        return false;
     if (stopCount_ == 0 && FAILED(control_->Play()))
         return false;
     CreateSurface();
