@@ -26,8 +26,6 @@ void ReleaseReply(MsgReply* holder)
 {
     if (InterlockedDecrement(&holder->owners) != 0)
         return;
-    if (holder->event)
-        CloseHandle(holder->event);
     delete holder;
 }
 
@@ -35,7 +33,7 @@ void ReleaseReply(MsgReply* holder)
 void FinishReply(MsgReply* holder)
 {
     if (holder->event)
-        SetEvent(holder->event);
+        SetEvent(holder->event.Get());
     ReleaseReply(holder);
 }
 
@@ -48,31 +46,21 @@ const MsgMap* MsgHandler::GetMessageMap() const
     return &messageMap;
 }
 
-MsgThread::~MsgThread()
-{
-    if (thread)
-        CloseHandle(thread);
-    if (port)
-        CloseHandle(port);
-    if (event)
-        CloseHandle(event);
-}
-
 bool MsgThread::Start()
 {
     if (thread)
         return true;
     if (!event) {
-        event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        event.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
         if (!event)
             return false;
     }
-    thread = CreateThread(nullptr, 0, ThreadRoutine, this, 0, &threadId);
+    thread.Reset(CreateThread(nullptr, 0, ThreadRoutine, this, 0, &threadId));
     if (!thread) {
         threadId = 0;
         return false;
     }
-    return WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0;
+    return WaitForSingleObject(event.Get(), INFINITE) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI MsgThread::ThreadRoutine(void* self)
@@ -84,15 +72,15 @@ DWORD WINAPI MsgThread::ThreadRoutine(void* self)
 void MsgThread::RunLoop()
 {
     OnThreadStart();
-    port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-    SetEvent(event);
+    port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+    SetEvent(event.Get());
     if (!port)
         return;
     for (;;) {
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* overlapped = nullptr;
-        if (!GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, INFINITE) || !key)
+        if (!GetQueuedCompletionStatus(port.Get(), &bytes, &key, &overlapped, INFINITE) || !key)
             break;
         QueuedMessage* queued = reinterpret_cast<QueuedMessage*>(key);
         HandleMessage(queued->message, queued->parameter, queued->holder);
@@ -100,9 +88,8 @@ void MsgThread::RunLoop()
     }
     OnThreadStop();
     DropQueuedMessages();
-    CloseHandle(port);
-    port = nullptr;
-    SetEvent(event);
+    port.Reset();
+    SetEvent(event.Get());
 }
 
 // Messages queued after the stop entry are never handled; their senders are released with a
@@ -112,7 +99,7 @@ void MsgThread::DropQueuedMessages()
     DWORD bytes = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* overlapped = nullptr;
-    while (GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, 0)) {
+    while (GetQueuedCompletionStatus(port.Get(), &bytes, &key, &overlapped, 0)) {
         QueuedMessage* queued = reinterpret_cast<QueuedMessage*>(key);
         if (!queued)
             continue;
@@ -128,27 +115,22 @@ bool MsgThread::Stop(bool terminate, DWORD timeoutMs)
     if (GetCurrentThreadId() == threadId)
         return false;  // it cannot wait for its own end
     // A thread that could not make its queue has ended by itself; wait for that instead.
-    bool posted = port && PostQueuedCompletionStatus(port, 0, 0, nullptr);
-    HANDLE ended = posted ? event : thread;
+    bool posted = port && PostQueuedCompletionStatus(port.Get(), 0, 0, nullptr);
+    HANDLE ended = posted ? event.Get() : thread.Get();
     if (WaitForSingleObject(ended, timeoutMs) != WAIT_OBJECT_0) {
         if (!terminate)
             return false;
-        TerminateThread(thread, 0);
-        CloseHandle(thread);
-        thread = nullptr;
+        TerminateThread(thread.Get(), 0);
+        thread.Reset();
         threadId = 0;
-        if (port)
-            CloseHandle(port);
-        port = nullptr;
+        port.Reset();
         return false;
     }
     // The routine has only its return left; waiting for it lets the handle go cleanly.
-    WaitForSingleObject(thread, timeoutMs);
-    CloseHandle(thread);
-    thread = nullptr;
+    WaitForSingleObject(thread.Get(), timeoutMs);
+    thread.Reset();
     threadId = 0;
-    CloseHandle(event);
-    event = nullptr;
+    event.Reset();
     return true;
 }
 
@@ -160,9 +142,9 @@ bool MsgThread::Post(uint32_t message, uint32_t parameter, void* data, DWORD tim
     bool waitForReply = timeoutMs != 0 && !fromOwnThread;
     bool direct = timeoutMs != 0 && fromOwnThread;
 
-    MsgReply* holder = new MsgReply{nullptr, data, 1, 0};
+    MsgReply* holder = new MsgReply{{}, data, 1, 0};
     if (waitForReply) {
-        holder->event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        holder->event.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
         if (!holder->event) {
             delete holder;
             return false;
@@ -174,17 +156,15 @@ bool MsgThread::Post(uint32_t message, uint32_t parameter, void* data, DWORD tim
 
     QueuedMessage* queued = new QueuedMessage{message, parameter, holder};
     if (!port ||
-        !PostQueuedCompletionStatus(port, 0, reinterpret_cast<ULONG_PTR>(queued), nullptr)) {
+        !PostQueuedCompletionStatus(port.Get(), 0, reinterpret_cast<ULONG_PTR>(queued), nullptr)) {
         delete queued;
-        if (holder->event)
-            CloseHandle(holder->event);
         delete holder;
         return false;
     }
     if (!waitForReply)
         return true;
 
-    bool answered = WaitForSingleObject(holder->event, timeoutMs) == WAIT_OBJECT_0;
+    bool answered = WaitForSingleObject(holder->event.Get(), timeoutMs) == WAIT_OBJECT_0;
     bool handled = answered && holder->handled;
     ReleaseReply(holder);
     return handled;

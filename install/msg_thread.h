@@ -2,6 +2,8 @@
 // messages are handled by member functions listed in static, per-class message maps.
 #pragma once
 
+#include "base/win/unique_handle.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,7 +41,7 @@ public:
 // The reply holder of one message: shared by the sender that waits for it and the thread that
 // handles it; whichever of the two lets go last frees it.
 struct MsgReply {
-    HANDLE event;  // signalled when handled; none when nobody waits
+    BaseWin::UniqueKernelHandle event;  // signalled when handled; none when nobody waits
     void* data;
     volatile LONG owners;
     volatile LONG handled;  // 1 once a handler for the message was looked up and run
@@ -50,7 +52,7 @@ public:
     MsgThread() = default;
     MsgThread(const MsgThread&) = delete;
     MsgThread& operator=(const MsgThread&) = delete;
-    ~MsgThread() override;
+    ~MsgThread() override = default;
 
     virtual void OnThreadStart() {}
     virtual void OnThreadStop() {}
@@ -69,7 +71,7 @@ public:
     // Runs the handler of message on the calling thread and lets go of holder (made by Post).
     bool HandleMessage(uint32_t message, uint32_t parameter, MsgReply* holder);
 
-    bool IsRunning() const { return thread != nullptr; }
+    bool IsRunning() const { return thread.IsValid(); }
     DWORD ThreadId() const { return threadId; }
 
 private:
@@ -78,7 +80,7 @@ private:
     void DropQueuedMessages();
 
     DWORD threadId = 0;
-    HANDLE thread = nullptr;
-    HANDLE event = nullptr;
-    HANDLE port = nullptr;
+    BaseWin::UniqueKernelHandle thread;
+    BaseWin::UniqueKernelHandle event;
+    BaseWin::UniqueKernelHandle port;
 };

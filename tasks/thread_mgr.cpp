@@ -26,7 +26,6 @@ const MsgMap ThreadMgr::messageMap = {&MsgThread::messageMap, entries};
 
 ThreadMgr::ThreadMgr(const TransferLimits& limits)
 {
-    InitializeCriticalSection(&pool.lock);
     for (Thread& worker : pool.workers)
         worker.context.Configure(this, limits);
 }
@@ -39,7 +38,6 @@ ThreadMgr::~ThreadMgr()
         delete task;
     for (TaskRecord* task : pool.finished)
         delete task;
-    DeleteCriticalSection(&pool.lock);
 }
 
 int ThreadMgr::StartedWorkerCount() const
@@ -73,20 +71,18 @@ void ThreadMgr::OnTaskFinished(uint32_t, void* data)
 
 void ThreadMgr::AddFinished(TaskRecord* task)
 {
-    EnterCriticalSection(&pool.lock);
+    BaseWin::CriticalSectionLock lock(pool.lock);
     pool.finished.push_back(task);
-    LeaveCriticalSection(&pool.lock);
 }
 
 TaskRecord* ThreadMgr::TakeFinished()
 {
-    EnterCriticalSection(&pool.lock);
+    BaseWin::CriticalSectionLock lock(pool.lock);
     TaskRecord* task = nullptr;
     if (!pool.finished.empty()) {
         task = pool.finished.front();
         pool.finished.pop_front();
     }
-    LeaveCriticalSection(&pool.lock);
     return task;
 }
 

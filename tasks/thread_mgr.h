@@ -3,6 +3,7 @@
 // reports them at its next frame tick.
 #pragma once
 
+#include "base/win/critical_section.h"
 #include "msg_thread.h"
 #include "task_data.h"
 #include "transfer_limits.h"
@@ -46,7 +47,7 @@ private:
     struct Pool {
         Thread workers[kWorkerCount];
         std::deque<TaskRecord*> pending;  // manager thread only
-        CRITICAL_SECTION lock;            // guards finished
+        BaseWin::CriticalSection lock;    // guards finished
         std::deque<TaskRecord*> finished;
     } pool;
     bool workersStoppedInTime = true;  // manager thread only, until the manager is deleted

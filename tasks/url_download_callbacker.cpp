@@ -64,18 +64,6 @@ void SetFreeSpaceProbe(FreeSpaceProbe probe)
     freeSpaceProbe = probe;
 }
 
-URLDownloadCallbacker::URLDownloadCallbacker()
-{
-    InitializeCriticalSection(&bindingLock);
-}
-
-URLDownloadCallbacker::~URLDownloadCallbacker()
-{
-    if (binding)
-        binding->Release();
-    DeleteCriticalSection(&bindingLock);
-}
-
 void URLDownloadCallbacker::Configure(const TransferLimits& transferLimits,
                                       const std::atomic<bool>& stopFlag)
 {
@@ -191,15 +179,13 @@ void URLDownloadCallbacker::AbortTransfer()
 {
     // The worker may release the binding at this very moment; a reference of our own keeps it
     // alive for the call.
-    EnterCriticalSection(&bindingLock);
-    IBinding* running = binding;
+    Microsoft::WRL::ComPtr<IBinding> running;
+    {
+        BaseWin::CriticalSectionLock lock(bindingLock);
+        running = binding;
+    }
     if (running)
-        running->AddRef();
-    LeaveCriticalSection(&bindingLock);
-    if (!running)
-        return;
-    running->Abort();
-    running->Release();
+        running->Abort();
 }
 
 HRESULT URLDownloadCallbacker::QueryInterface(REFIID riid, void** object)
@@ -248,14 +234,12 @@ HRESULT URLDownloadCallbacker::OnStartBinding(DWORD, IBinding* newBinding)
 // AbortTransfer takes from other threads.
 void URLDownloadCallbacker::Hold(IBinding* newBinding)
 {
-    if (newBinding)
-        newBinding->AddRef();
-    EnterCriticalSection(&bindingLock);
-    IBinding* old = binding;
-    binding = newBinding;
-    LeaveCriticalSection(&bindingLock);
-    if (old)
-        old->Release();
+    Microsoft::WRL::ComPtr<IBinding> held(newBinding);
+    {
+        BaseWin::CriticalSectionLock lock(bindingLock);
+        binding.Swap(held);
+    }
+    // The binding let go of (now in held) is released outside the lock.
 }
 
 HRESULT URLDownloadCallbacker::GetPriority(LONG* priorityOut)

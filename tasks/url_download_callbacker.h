@@ -5,12 +5,14 @@
 // reference counted: the worker owns them.
 #pragma once
 
+#include "base/win/critical_section.h"
 #include "declared_body_length.h"
 #include "transfer_limits.h"
 #include "url_task_data.h"
 
 #include <urlmon.h>
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <map>
@@ -34,10 +36,10 @@ class URLDownloadCallbacker : public IBindStatusCallback,
                               public IServiceProvider,
                               public IBindCallbackRedirect {
 public:
-    URLDownloadCallbacker();
+    URLDownloadCallbacker() = default;
     URLDownloadCallbacker(const URLDownloadCallbacker&) = delete;
     URLDownloadCallbacker& operator=(const URLDownloadCallbacker&) = delete;
-    virtual ~URLDownloadCallbacker();
+    virtual ~URLDownloadCallbacker() = default;
 
     // Before the first transfer: the limits to keep, and the worker's flag that asks transfers
     // to end. stopFlag must outlive the callbacker.
@@ -114,7 +116,8 @@ private:
     TransferLimits limits;
     const std::atomic<bool>* stopping = nullptr;
     HRESULT result = S_OK;
-    IBinding* binding = nullptr;  // held from OnStartBinding to OnStopBinding, under bindingLock
+    // Held from OnStartBinding to OnStopBinding, under bindingLock.
+    Microsoft::WRL::ComPtr<IBinding> binding;
     int post = 0;
     const char* postData = nullptr;
     DWORD postLength = 0;
@@ -137,7 +140,7 @@ private:
     uint64_t receivedBytes = 0;
     int redirects = 0;
     DWORD lastDataTick = 0;  // when the transfer started or its latest data came
-    CRITICAL_SECTION bindingLock;
+    BaseWin::CriticalSection bindingLock;
     // The services deliver an HTTP error page like any other reply; its status tells them apart.
     DWORD httpStatus = 0;
     volatile bool stopped = false;

@@ -1,5 +1,6 @@
 #include "url_tasks.h"
 
+#include "base/win/unique_handle.h"
 #include "folders.h"
 #include "global_callbacks.h"
 #include "text_conversion.h"
@@ -9,6 +10,7 @@
 #include <urlmon.h>
 #include <windows.h>
 #include <wininet.h>
+#include <wrl/client.h>
 
 namespace WorkerTaskThread {
 
@@ -27,16 +29,16 @@ std::wstring RequestAddress(const std::string& requestUrl)
 // notifications out of the latter.
 HRESULT BindAndWait(const std::wstring& address, URLDownloadCallbacker& callbacker)
 {
-    IMoniker* moniker = nullptr;
-    HRESULT status = CreateURLMoniker(nullptr, address.c_str(), &moniker);
+    Microsoft::WRL::ComPtr<IMoniker> moniker;
+    HRESULT status = CreateURLMoniker(nullptr, address.c_str(), moniker.GetAddressOf());
     if (FAILED(status))
         return status;
-    IBindCtx* context = nullptr;
-    status = CreateAsyncBindCtx(0, &callbacker, nullptr, &context);
+    Microsoft::WRL::ComPtr<IBindCtx> context;
+    status = CreateAsyncBindCtx(0, &callbacker, nullptr, context.GetAddressOf());
     if (SUCCEEDED(status)) {
-        IStream* stream = nullptr;
-        status = moniker->BindToStorage(context, nullptr, IID_IStream,
-                                        reinterpret_cast<void**>(&stream));
+        Microsoft::WRL::ComPtr<IStream> stream;
+        status = moniker->BindToStorage(context.Get(), nullptr, IID_IStream,
+                                        reinterpret_cast<void**>(stream.GetAddressOf()));
         // The notifications come as window messages of this thread. After each one the
         // callbacker may abort the transfer, before any further data is taken; a stalled
         // transfer is aborted when the wait runs out.
@@ -52,11 +54,7 @@ HRESULT BindAndWait(const std::wstring& address, URLDownloadCallbacker& callback
         // Notifications still queued for this binding are delivered now, not during the next one.
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
-        if (stream)
-            stream->Release();
-        context->Release();
     }
-    moniker->Release();
     return status;
 }
 
@@ -110,14 +108,14 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
     if (!input.useCache)
         DeleteUrlCacheEntryW(address.c_str());
 
-    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    BaseWin::UniqueFileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     HRESULT status = E_FAIL;
-    if (file != INVALID_HANDLE_VALUE) {
-        callbacker.SetTargetFile(file, FolderOf(input.filePath));
+    if (file) {
+        callbacker.SetTargetFile(file.Get(), FolderOf(input.filePath));
         status = DownloadAndWait(address, callbacker);
         callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
-        CloseHandle(file);
+        file.Reset();  // closed before the file is moved into place
     }
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
     if (output->ok) {

@@ -35,8 +35,6 @@ GifImage::~GifImage()
 {
     if (image_)
         GdipDisposeImage(Image(image_));
-    if (stream_)
-        stream_->Release();
 }
 
 bool GifImage::Load(const void* bytes, size_t size)
@@ -49,12 +47,12 @@ bool GifImage::Load(const void* bytes, size_t size)
     std::memcpy(GlobalLock(copy), bytes, size);
     GlobalUnlock(copy);
     // The stream frees the copy; GDI+ reads frames from it for as long as the image lives.
-    if (CreateStreamOnHGlobal(copy, TRUE, &stream_) != S_OK) {
+    if (CreateStreamOnHGlobal(copy, TRUE, stream_.GetAddressOf()) != S_OK) {
         GlobalFree(copy);
         return false;
     }
     GpImage* image = nullptr;
-    if (GdipLoadImageFromStream(stream_, &image) != Ok || !image)
+    if (GdipLoadImageFromStream(stream_.Get(), &image) != Ok || !image)
         return false;
     image_ = image;
     UINT dimensions = 0, frames = 0;

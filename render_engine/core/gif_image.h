@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <wrl/client.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -29,7 +31,7 @@ public:
 
 private:
     void* image_ = nullptr; // GpImage
-    IStream* stream_ = nullptr;
+    Microsoft::WRL::ComPtr<IStream> stream_; // released after the image that reads it
     GUID dimension_ = {};
     int frameCount_ = 0;
     unsigned width_ = 0, height_ = 0;

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include <wrl/client.h>
+
+#include "base/win/unique_handle.h"
+#include "base/win/window_dc.h"
 #include "gif_image.h"
 #include "resource_loader.h"
 #include "w_canvas.h"
@@ -29,69 +33,25 @@ Pixel BgraTo565(uint32_t bgra)
     return RgbTo565((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
 }
 
-// The screen's device context, released when it goes out of scope.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc()
-    {
-        if (dc_)
-            ReleaseDC(nullptr, dc_);
-    }
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 // A memory device context with a bitmap selected, deselected and deleted when it goes.
 class SelectedBitmap {
 public:
-    SelectedBitmap(HDC screen, HBITMAP bitmap) : dc_(CreateCompatibleDC(screen))
+    SelectedBitmap(HDC screen, HBITMAP bitmap)
+        : dc_(CreateCompatibleDC(screen)), selected_(dc_.Get(), dc_ ? bitmap : nullptr)
     {
-        if (dc_)
-            previous_ = SelectObject(dc_, bitmap);
     }
-    ~SelectedBitmap()
-    {
-        if (dc_) {
-            SelectObject(dc_, previous_);
-            DeleteDC(dc_);
-        }
-    }
-    HDC Get() const { return dc_; }
+    HDC Get() const { return dc_.Get(); }
 
 private:
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
-};
-
-// A bitmap compatible with the screen, deleted when it goes.
-class ScreenBitmap {
-public:
-    ScreenBitmap(HDC screen, int width, int height)
-        : bitmap_(CreateCompatibleBitmap(screen, width, height))
-    {
-    }
-    ScreenBitmap(const ScreenBitmap&) = delete;
-    ScreenBitmap& operator=(const ScreenBitmap&) = delete;
-    ~ScreenBitmap()
-    {
-        if (bitmap_)
-            DeleteObject(bitmap_);
-    }
-    HBITMAP Get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_;
+    BaseWin::UniqueMemoryDC dc_;
+    BaseWin::SelectedObject selected_;  // declared after the context: selected back first
 };
 
 void Fill(HDC dc, int width, int height, COLORREF colour)
 {
     RECT all = {0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
+    BaseWin::UniqueGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    FillRect(dc, &all, brush.Get());
 }
 
 bool BitmapSize(HBITMAP bitmap, int& width, int& height)
@@ -116,7 +76,7 @@ bool FetchPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>& p
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     pixels.assign(size_t(width) * size_t(height), 0);
-    ScreenDc screen;
+    BaseWin::WindowDC screen(nullptr);
     return screen.Get() && GetDIBits(screen.Get(), bitmap, 0, UINT(height), pixels.data(), &info,
                                      DIB_RGB_COLORS) == height;
 }
@@ -140,10 +100,11 @@ bool ConvertToPlain(HBITMAP bitmap, WBitmap& into)
 // Every frame of the GIF as a plain bitmap of its own, magenta where the frame is transparent.
 bool DecodeFrames(GifImage& gif, std::vector<std::unique_ptr<WBitmap>>& frames)
 {
-    ScreenDc screen;
+    BaseWin::WindowDC screen(nullptr);
     if (!screen.Get())
         return false;
-    ScreenBitmap canvas(screen.Get(), gif.Width(), gif.Height());
+    BaseWin::UniqueGdiObject<HBITMAP> canvas(
+        CreateCompatibleBitmap(screen.Get(), gif.Width(), gif.Height()));
     if (!canvas.Get())
         return false;
     for (int index = 0; index < gif.FrameCount(); ++index) {
@@ -274,18 +235,16 @@ bool Texture::LoadAnimatedGif(const void* bytes, size_t size)
 
 bool Texture::LoadOlePicture(HGLOBAL memory, size_t size)
 {
-    IStream* stream = nullptr;
-    if (CreateStreamOnHGlobal(memory, FALSE, &stream) != S_OK)
+    Microsoft::WRL::ComPtr<IStream> stream;
+    if (CreateStreamOnHGlobal(memory, FALSE, stream.GetAddressOf()) != S_OK)
         return false;
-    IPicture* picture = nullptr;
-    HRESULT loaded =
-        OleLoadPicture(stream, LONG(size), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
-    stream->Release();
+    Microsoft::WRL::ComPtr<IPicture> picture;
+    HRESULT loaded = OleLoadPicture(stream.Get(), LONG(size), FALSE, IID_IPicture,
+                                    reinterpret_cast<void**>(picture.GetAddressOf()));
+    stream.Reset();
     if (loaded != S_OK || !picture)
         return false;
-    bool result = LoadFromPicture(picture, kNoTransparentColour);
-    picture->Release();
-    return result;
+    return LoadFromPicture(picture.Get(), kNoTransparentColour);
 }
 
 bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
@@ -296,14 +255,15 @@ bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
     if (!picture || picture->get_Width(&himetricWidth) != S_OK ||
         picture->get_Height(&himetricHeight) != S_OK)
         return false;
-    ScreenDc screen;
+    BaseWin::WindowDC screen(nullptr);
     if (!screen.Get())
         return false;
     int width = MulDiv(himetricWidth, GetDeviceCaps(screen.Get(), LOGPIXELSX), kHimetricPerInch);
     int height = MulDiv(himetricHeight, GetDeviceCaps(screen.Get(), LOGPIXELSY), kHimetricPerInch);
     if (width <= 0 || height <= 0)
         return false;
-    ScreenBitmap bitmap(screen.Get(), width, height);
+    BaseWin::UniqueGdiObject<HBITMAP> bitmap(
+        CreateCompatibleBitmap(screen.Get(), width, height));
     if (!bitmap.Get())
         return false;
     bool rendered;

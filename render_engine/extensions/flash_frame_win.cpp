@@ -2,6 +2,8 @@
 // screen-compatible bitmap kept between frames, with the key colour made transparent.
 #include <windows.h>
 
+#include "base/win/unique_handle.h"
+#include "base/win/window_dc.h"
 #include "flash.h"
 #include "flash_host.h"
 #include "texture_interface.h"
@@ -18,29 +20,27 @@ void Flash::DeleteMovieBitmap()
 void Flash::CopySurfaceToTexture()
 {
     const int width = host_->GetWidth(), height = host_->GetHeight();
-    HWND desktop = GetDesktopWindow();
-    HDC screen = GetDC(desktop);
-    HDC dc = CreateCompatibleDC(screen);
+    BaseWin::WindowDC screen(GetDesktopWindow());
+    BaseWin::UniqueMemoryDC dc(CreateCompatibleDC(screen.Get()));
     BITMAP size = {};
     if (movieBitmap_ && (GetObjectA(movieBitmap_, sizeof size, &size) != sizeof size ||
                          size.bmWidth != width || size.bmHeight != height))
         DeleteMovieBitmap();
     if (!movieBitmap_)
-        movieBitmap_ = CreateCompatibleBitmap(screen, width, height);
+        movieBitmap_ = CreateCompatibleBitmap(screen.Get(), width, height);
     if (movieBitmap_) {
-        HGDIOBJ previous = SelectObject(dc, movieBitmap_);
-        const RECT area = {0, 0, width, height};
-        HBRUSH fill = CreateSolidBrush(bkColor_);
-        FillRect(dc, &area, fill);
-        DeleteObject(fill);
-        BitBlt(dc, 0, 0, width, height, host_->GetSurfaceDC(), 0, 0, SRCCOPY);
-        SelectObject(dc, previous);
+        {
+            // The bitmap is selected out again before the texture reads it.
+            BaseWin::SelectedObject selected(dc.Get(), movieBitmap_);
+            const RECT area = {0, 0, width, height};
+            BaseWin::UniqueGdiObject<HBRUSH> fill(CreateSolidBrush(bkColor_));
+            FillRect(dc.Get(), &area, fill.Get());
+            BitBlt(dc.Get(), 0, 0, width, height, host_->GetSurfaceDC(), 0, 0, SRCCOPY);
+        }
         if (movieTexture_)
             movieTexture_->LoadFromBitmap(movieBitmap_, bkColor_);
         movieSprite_.SetTextureRect({0, 0, width, height});
     }
-    DeleteDC(dc);
-    ReleaseDC(desktop, screen);
 }
 
 } // namespace RenderEngine

@@ -41,7 +41,7 @@ public:
     // Recreates the surface at the new size and tells the control its rectangles.
     void SetSize(int width, int height);
     // Plays path (relative paths are taken from the current folder) unless the movie was ever
-    // stopped. False without a control or when the control refuses to play.
+    // stopped. False without a control or when the control refuses the movie or to play it.
     bool LoadMovie(const std::string& path);
     void StopMovie();
     // Reads whether the control still plays; the first time it does not, the movie has ended.

@@ -4,6 +4,7 @@
 
 #include <ocidl.h>
 #include <olectl.h>
+#include <wrl/client.h>
 
 #include "flash_control_site.h"
 #include "flash_host.h"
@@ -14,6 +15,7 @@ namespace RenderEngine {
 
 namespace {
 
+using Microsoft::WRL::ComPtr;
 using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
 
 BSTR WideString(const std::string& text)
@@ -76,17 +78,16 @@ void FlashHost::LoadControl()
     if (library_) {
         auto getClassObject = reinterpret_cast<GetClassObjectFunction>(
             reinterpret_cast<void*>(GetProcAddress(library_, "DllGetClassObject")));
-        IClassFactory* factory = nullptr;
+        ComPtr<IClassFactory> factory;
         if (!getClassObject) {
             FreeLibrary(library_);
             library_ = nullptr;
         } else if (SUCCEEDED(getClassObject(kShockwaveFlashClassId, IID_IClassFactory,
-                                            reinterpret_cast<void**>(&factory))) &&
+                                            reinterpret_cast<void**>(factory.GetAddressOf()))) &&
                    factory) {
             if (FAILED(factory->CreateInstance(nullptr, IID_IOleObject,
                                                reinterpret_cast<void**>(&oleObject_))))
                 oleObject_ = nullptr;
-            factory->Release();
         }
     }
     if (!oleObject_ &&
@@ -97,9 +98,9 @@ void FlashHost::LoadControl()
 
 void FlashHost::ActivateControl()
 {
-    IOleClientSite* clientSite = nullptr;
-    site_->QueryInterface(IID_IOleClientSite, reinterpret_cast<void**>(&clientSite));
-    oleObject_->SetClientSite(clientSite);
+    ComPtr<IOleClientSite> clientSite;
+    site_->QueryInterface(IID_IOleClientSite, reinterpret_cast<void**>(clientSite.GetAddressOf()));
+    oleObject_->SetClientSite(clientSite.Get());
     if (FAILED(oleObject_->QueryInterface(kShockwaveFlashInterfaceId,
                                           reinterpret_cast<void**>(&control_))))
         control_ = nullptr;
@@ -108,8 +109,7 @@ void FlashHost::ActivateControl()
         control_->put_WMode(mode);
         SysFreeString(mode);
     }
-    oleObject_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite, 0, nullptr, nullptr);
-    clientSite->Release();
+    oleObject_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, nullptr, nullptr);
     if (FAILED(oleObject_->QueryInterface(IID_IOleInPlaceObjectWindowless,
                                           reinterpret_cast<void**>(&windowless_))))
         windowless_ = nullptr;
@@ -197,8 +197,10 @@ bool FlashHost::LoadMovie(const std::string& path)
     if (!control_)
         return false;
     BSTR movie = WideString(MoviePath(path));
-    control_->put_Movie(movie);
+    const HRESULT taken = control_->put_Movie(movie);
     SysFreeString(movie);
+    if (FAILED(taken))
+        return false;
     if (stopCount_ == 0 && FAILED(control_->Play()))
         return false;
     CreateSurface();
@@ -247,13 +249,13 @@ void FlashHost::RenderMovie()
     const COLORREF previous = ::SetBkColor(surfaceDC_, bkColor_);
     ExtTextOutA(surfaceDC_, 0, 0, ETO_OPAQUE, &area, "", 0, nullptr);
     ::SetBkColor(surfaceDC_, previous);
-    IViewObject* view = nullptr;
-    if (SUCCEEDED(oleObject_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) &&
+    ComPtr<IViewObject> view;
+    if (SUCCEEDED(oleObject_->QueryInterface(IID_IViewObject,
+                                             reinterpret_cast<void**>(view.GetAddressOf()))) &&
         view) {
         const RECTL bounds = {0, 0, width_, height_};
         view->Draw(DVASPECT_CONTENT, 1, nullptr, nullptr, nullptr, surfaceDC_, &bounds, nullptr,
                    nullptr, 0);
-        view->Release();
     }
     dirty_ = false;
 }

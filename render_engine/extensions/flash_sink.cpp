@@ -31,14 +31,14 @@ bool IsText(const VARIANT& value)
 
 bool FlashSink::Advise(IUnknown* control)
 {
-    IConnectionPointContainer* container = nullptr;
+    Microsoft::WRL::ComPtr<IConnectionPointContainer> container;
     if (FAILED(control->QueryInterface(IID_IConnectionPointContainer,
-                                       reinterpret_cast<void**>(&container))) ||
+                                       reinterpret_cast<void**>(container.GetAddressOf()))) ||
         !container)
         return false;
-    if (FAILED(container->FindConnectionPoint(kShockwaveFlashEventsId, &connectionPoint_)))
-        connectionPoint_ = nullptr;
-    container->Release();
+    if (FAILED(container->FindConnectionPoint(kShockwaveFlashEventsId,
+                                              connectionPoint_.ReleaseAndGetAddressOf())))
+        connectionPoint_.Reset();
     if (!connectionPoint_)
         return false;
     if (FAILED(connectionPoint_->Advise(static_cast<IDispatch*>(this), &cookie_)))
@@ -53,8 +53,7 @@ void FlashSink::Unadvise()
     if (cookie_)
         connectionPoint_->Unadvise(cookie_);
     cookie_ = 0;
-    connectionPoint_->Release();
-    connectionPoint_ = nullptr;
+    connectionPoint_.Reset();
 }
 
 HRESULT FlashSink::QueryInterface(REFIID id, void** object)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <ocidl.h>
+#include <wrl/client.h>
 
 namespace RenderEngine {
 
@@ -40,7 +41,7 @@ private:
 
     LONG references_ = 1;
     FlashHost* host_;
-    IConnectionPoint* connectionPoint_ = nullptr;
+    Microsoft::WRL::ComPtr<IConnectionPoint> connectionPoint_;
     DWORD cookie_ = 0;
 };
 

@@ -1,17 +1,15 @@
 #include "bitmap_hdc.h"
 
+#include "base/win/window_dc.h"
+
 namespace RenderEngine {
 
 void BitmapHDC::Release()
 {
-    if (dc_) {
-        SelectObject(dc_, previousBitmap_);
-        DeleteDC(dc_);
-    }
-    if (bitmap_)
-        DeleteObject(bitmap_);
-    dc_ = nullptr;
-    bitmap_ = nullptr;
+    if (dc_)
+        SelectObject(dc_.Get(), previousBitmap_);
+    dc_.Reset();
+    bitmap_.Reset();
     previousBitmap_ = nullptr;
     width_ = height_ = 0;
 }
@@ -19,27 +17,24 @@ void BitmapHDC::Release()
 bool BitmapHDC::Create(int width, int height, COLORREF backgroundColor)
 {
     Release();
-    HWND desktop = GetDesktopWindow();
-    HDC screen = ::GetDC(desktop);
+    BaseWin::WindowDC screen(GetDesktopWindow());
     if (!screen)
         return false;
-    bitmap_ = CreateCompatibleBitmap(screen, width, height);
-    dc_ = bitmap_ ? CreateCompatibleDC(screen) : nullptr;
+    bitmap_.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+    dc_.Reset(bitmap_ ? CreateCompatibleDC(screen.Get()) : nullptr);
     if (!dc_) {
-        ReleaseDC(desktop, screen);
         Release();
         return false;
     }
-    previousBitmap_ = SelectObject(dc_, bitmap_);
-    SetMapMode(dc_, GetMapMode(screen));
-    SetBkMode(dc_, TRANSPARENT);
-    SetBkColor(dc_, backgroundColor);
+    previousBitmap_ = SelectObject(dc_.Get(), bitmap_.Get());
+    SetMapMode(dc_.Get(), GetMapMode(screen.Get()));
+    SetBkMode(dc_.Get(), TRANSPARENT);
+    SetBkColor(dc_.Get(), backgroundColor);
     // An opaque output of no characters fills the whole rectangle with the background colour.
     RECT whole = {0, 0, width, height};
-    ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &whole, "", 0, nullptr);
+    ExtTextOutA(dc_.Get(), 0, 0, ETO_OPAQUE, &whole, "", 0, nullptr);
     width_ = width;
     height_ = height;
-    ReleaseDC(desktop, screen);
     return true;
 }
 

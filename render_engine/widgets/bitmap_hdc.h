@@ -2,6 +2,8 @@
 // surface text is drawn on before it becomes a texture.
 #pragma once
 
+#include "base/win/unique_handle.h"
+
 #include <windows.h>
 
 namespace RenderEngine {
@@ -17,17 +19,17 @@ public:
     // text drawn on it leaves the background transparent. False when GDI refuses.
     bool Create(int width, int height, COLORREF backgroundColor);
 
-    HDC GetDC() const { return dc_; }
-    HBITMAP GetBitmap() const { return bitmap_; }
+    HDC GetDC() const { return dc_.Get(); }
+    HBITMAP GetBitmap() const { return bitmap_.Get(); }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
 private:
     void Release();
 
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    BaseWin::UniqueGdiObject<HBITMAP> bitmap_;
+    BaseWin::UniqueMemoryDC dc_;
+    HGDIOBJ previousBitmap_ = nullptr;  // selected back before the device context goes
     int width_ = 0;
     int height_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/win/unique_handle.h"
+#include "base/win/window_dc.h"
 #include "label.h"
 #include "rich_text.h"
 
@@ -60,11 +62,12 @@ void Label::RenderBitmap()
 {
     if (!textTexture_)
         return;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+    BaseWin::WindowDC screen(nullptr);
+    BaseWin::UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
+    HDC dc = memory.Get();
     const int oldSpace = SetTextCharacterExtra(dc, textSpace_);
     const int escapement = Escapement(font_);
-    HGDIOBJ oldFont = font_ ? SelectObject(dc, font_) : nullptr;
+    BaseWin::SelectedObject selectedFont(dc, font_);
     const bool oneLine = textMode_ == kTextSimple || escapement != 0;
     const char* text = caption_.c_str();
     const int length = static_cast<int>(caption_.size());
@@ -87,28 +90,24 @@ void Label::RenderBitmap()
             SetRect({rect.x, rect.y, box.width, box.height});
     }
 
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, box.width, box.height);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    BaseWin::UniqueGdiObject<HBITMAP> bitmap(
+        CreateCompatibleBitmap(screen.Get(), box.width, box.height));
+    BaseWin::SelectedObject selectedBitmap(dc, bitmap.Get());
     ::SetTextColor(dc, textColor_);
     SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, transColor_);
     RECT whole = {0, 0, box.width, box.height};
-    HBRUSH background = CreateSolidBrush(transColor_);
-    FillRect(dc, &whole, background);
-    DeleteObject(background);
+    BaseWin::UniqueGdiObject<HBRUSH> background(CreateSolidBrush(transColor_));
+    FillRect(dc, &whole, background.Get());
     if (oneLine)
         TextOutA(dc, box.originX, box.originY, text, length);
     else
         DrawLines(dc, &whole, (format_ & ~kFormatCalculate) | kFormatNoClip);
 
-    if (oldFont)
-        SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    textTexture_->LoadFromBitmap(bitmap, transColor_);
+    selectedFont.Restore();
+    selectedBitmap.Restore();
+    textTexture_->LoadFromBitmap(bitmap.Get(), transColor_);
     SetTextCharacterExtra(dc, oldSpace);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
 }
 
 } // namespace RenderEngine

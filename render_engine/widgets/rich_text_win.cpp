@@ -2,6 +2,7 @@
 // context's current font on first use and deleted when the call ends.
 #include <windows.h>
 
+#include "base/win/unique_handle.h"
 #include "rich_text.h"
 
 namespace RenderEngine {
@@ -10,16 +11,9 @@ namespace {
 
 class GdiRichDevice : public RichTextDevice {
 public:
-    explicit GdiRichDevice(HDC dc) : dc_(dc)
+    explicit GdiRichDevice(HDC dc)
+        : dc_(dc), baseFont_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)))
     {
-        fonts_[0] = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
-    }
-    ~GdiRichDevice() override
-    {
-        for (int style = 1; style < kRichStyleCount; ++style) {
-            if (fonts_[style])
-                DeleteObject(fonts_[style]);
-        }
     }
     GdiRichDevice(const GdiRichDevice&) = delete;
     GdiRichDevice& operator=(const GdiRichDevice&) = delete;
@@ -32,10 +26,8 @@ public:
     }
     void SelectStyle(int style) override
     {
-        if (!fonts_[style])
-            fonts_[style] = MakeFont(style);
-        if (fonts_[style])
-            SelectObject(dc_, fonts_[style]);
+        if (HFONT font = FontOf(style))
+            SelectObject(dc_, font);
     }
     int MeasureWidth(const char* text, int length) override
     {
@@ -52,11 +44,21 @@ public:
     void SetTextColour(uint32_t colour) override { ::SetTextColor(dc_, colour); }
 
 private:
+    // The plain style is the context's own font; the others are made from it on first use.
+    HFONT FontOf(int style)
+    {
+        if (style == 0)
+            return baseFont_;
+        if (!styledFonts_[style])
+            styledFonts_[style].Reset(MakeFont(style));
+        return styledFonts_[style].Get();
+    }
+
     HFONT MakeFont(int style)
     {
         LOGFONTA description;
-        if (!fonts_[0] ||
-            GetObjectA(fonts_[0], sizeof description, &description) != sizeof description)
+        if (!baseFont_ ||
+            GetObjectA(baseFont_, sizeof description, &description) != sizeof description)
             return nullptr;
         description.lfWeight = (style & kRichBold) ? FW_BOLD : FW_NORMAL;
         description.lfItalic = (style & kRichItalic) ? TRUE : FALSE;
@@ -67,7 +69,8 @@ private:
     }
 
     HDC dc_;
-    HFONT fonts_[kRichStyleCount] = {};
+    HFONT baseFont_;  // the context's, not ours
+    BaseWin::UniqueGdiObject<HFONT> styledFonts_[kRichStyleCount];  // the plain one stays empty
 };
 
 } // namespace

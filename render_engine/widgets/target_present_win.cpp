@@ -1,6 +1,7 @@
 // Copying the composed canvas into the bound window.
 #include <windows.h>
 
+#include "base/win/window_dc.h"
 #include "target.h"
 
 namespace RenderEngine {
@@ -20,9 +21,8 @@ void Target::Present()
         return;
     }
     RenderFrame();
-    HDC dc = GetDC(window_);
-    canvas_->Present(dc, view_.x, view_.y);
-    ReleaseDC(window_, dc);
+    BaseWin::WindowDC dc(window_);
+    canvas_->Present(dc.Get(), view_.x, view_.y);
 }
 
 } // namespace RenderEngine

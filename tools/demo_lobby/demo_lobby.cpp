@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/win/unique_handle.h"
+
 namespace {
 
 const char kWindowTitle[] = "VeloraPlay";
@@ -30,13 +32,12 @@ void WriteStartMarker()
     GetCurrentDirectoryA(sizeof folder, folder);
     std::string text = std::string(folder) + "\r\n" + GetCommandLineA() + "\r\n";
     std::string path = ProgramFolder() + "started.txt";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    BaseWin::UniqueFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return;
     DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void PaintGreeting(HWND window)

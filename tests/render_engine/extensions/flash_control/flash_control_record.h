@@ -9,6 +9,7 @@ struct FlashControlRecord {
     // Set by the test before the control is created.
     UINT invalidateIntervalMs; // 0: the control never invalidates itself
     BOOL refusePlay;           // Play fails
+    BOOL refuseMovie;          // setting the movie fails
 
     // Library and objects.
     LONG libraryLoads, libraryUnloads;

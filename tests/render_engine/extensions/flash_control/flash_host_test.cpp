@@ -303,6 +303,16 @@ TEST_F(FlashHostTest, OnlyTheFirstStopReachesTheControlAndLaterLoadsDoNotPlay)
     delete host;
 }
 
+TEST_F(FlashHostTest, AMovieTheControlRefusesIsNotPlayed)
+{
+    Control().refuseMovie = TRUE;
+    FlashHost* host = FlashHost::CreateHost();
+    EXPECT_FALSE(host->LoadMovie("a.swf"));
+    EXPECT_EQ(Control().plays, 0);
+    EXPECT_EQ(host->GetPlayState(), kFlashIdle);
+    delete host;
+}
+
 struct Endings {
     int count = 0;
     static void Record(void* self, FlashHost*) { ++static_cast<Endings*>(self)->count; }

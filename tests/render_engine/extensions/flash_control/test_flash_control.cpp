@@ -214,6 +214,8 @@ public:
     // A new movie keeps the play state: only Play starts it.
     HRESULT STDMETHODCALLTYPE put_Movie(BSTR movie) override
     {
+        if (record->refuseMovie)
+            return E_FAIL;
         Copy(record->movie, MAX_PATH, movie);
         return S_OK;
     }
