@@ -5,27 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "algorism_image.h"
 #include "animation.h"
-#include "bitmap_image.h"
-#include "button.h"
-#include "custom_widget.h"
-#include "flash.h"
-#include "hook_types.h"
-#include "image.h"
 #include "json_reader.h"
-#include "label.h"
-#include "list_box.h"
 #include "resource_loader.h"
 #include "resource_package.h"
 #include "script_values.h"
-#include "slider.h"
 #include "sprite.h"
 #include "texture_interface.h"
-#include "widget.h"
-#include "widget_container.h"
-#include "widget_hook.h"
-#include "widget_matrix.h"
 
 #ifdef _WIN32
 #include "texture.h"
@@ -97,18 +83,6 @@ ResourceManager::ResourceManager()
 #ifdef _WIN32
     newTexture_ = NewGdiTexture;
 #endif
-    RegisterWidgetType("WidgetContainer", [] { return static_cast<Widget*>(new WidgetContainer); });
-    RegisterWidgetType("Image", [] { return static_cast<Widget*>(new Image); });
-    RegisterWidgetType("BitmapImage", [] { return static_cast<Widget*>(new BitmapImage); });
-    RegisterWidgetType("Button", [] { return static_cast<Widget*>(new Button); });
-    RegisterWidgetType("CustomWidget", [] { return static_cast<Widget*>(new CustomWidget); });
-    RegisterWidgetType("Label", [] { return static_cast<Widget*>(new Label); });
-    RegisterWidgetType("Flash", [] { return static_cast<Widget*>(new Flash); });
-    RegisterWidgetType("Slider", [] { return static_cast<Widget*>(new Slider); });
-    RegisterWidgetType("AlgorismImage", [] { return static_cast<Widget*>(new AlgorismImage); });
-    RegisterWidgetType("WidgetMatrix", [] { return static_cast<Widget*>(new WidgetMatrix); });
-    RegisterWidgetType("ListBox", [] { return static_cast<Widget*>(new ListBox); });
-    RegisterHookTypes(*this);
 }
 
 ResourceManager::~ResourceManager()
@@ -179,8 +153,8 @@ void ResourceManager::ClearCaches()
     DeleteAll(textures_);
     DeleteAll(sprites_);
     DeleteAll(animations_);
-    for (WidgetHook* hook : hooks_)
-        delete hook;
+    for (const KeptHook& kept : hooks_)
+        kept.deleter(kept.hook);
     hooks_.clear();
     namedHooks_.clear();
     stringMacros_.clear();
@@ -553,91 +527,33 @@ bool ResourceManager::LoadFrameSprites(const std::string& pattern, const std::st
     return true;
 }
 
-Widget* ResourceManager::CreateWidget(const char* name, WidgetContainer* container)
+void ResourceManager::KeepHook(WidgetHook* hook, HookDeleter deleter)
 {
-    std::string type = GetWidgetValue(name, "Type");
-    if (type.empty())
-        return nullptr;
-    auto constructor = widgetTypes_.find(type);
-    if (constructor == widgetTypes_.end()) {
-        Log("RenderEngine::ResourceManager::CreateWidget", kLogError, "Unknown Widget type : [%s]",
-            type.c_str());
-        return nullptr;
-    }
-    Widget* widget = constructor->second();
-    widget->SetName(name ? name : "");
-    if (container)
-        container->AddChild(widget);
-    widget->LoadWidgetProperties(this, false);
-    return widget;
+    hooks_.push_back({hook, deleter});
 }
 
-WidgetHook* ResourceManager::CreateWidgetHook(const char* type)
+WidgetHook* ResourceManager::FindNamedHook(const std::string& name) const
 {
-    auto constructor = hookTypes_.find(type ? type : "");
-    if (constructor == hookTypes_.end()) {
-        Log("RenderEngine::ResourceManager::CreateWidgetHook", kLogError,
-            "Unknown WidgetHook type : [%s]", type ? type : "");
-        return nullptr;
-    }
-    WidgetHook* hook = constructor->second();
-    hooks_.push_back(hook);
-    return hook;
+    auto found = namedHooks_.find(name);
+    return found == namedHooks_.end() ? nullptr : found->second;
 }
 
-WidgetHook* ResourceManager::GetWidgetHook(const char* name)
+void ResourceManager::NameHook(const std::string& name, WidgetHook* hook)
 {
-    std::string expanded = InternalString(name ? name : "");
-    auto found = namedHooks_.find(expanded);
-    if (found != namedHooks_.end())
-        return found->second;
-    std::string type = GetHookValue(expanded.c_str(), "Type");
-    if (type.empty()) {
-        Log("RenderEngine::ResourceManager::GetWidgetHook", kLogError,
-            "Unknown WidgetHook type for [%s] item.", expanded.c_str());
-        return nullptr;
-    }
-    WidgetHook* hook = CreateWidgetHook(type.c_str());
-    if (!hook)
-        return nullptr;
-    hook->SetName(expanded);
-    hook->LoadHookProperties(this, false);
-    namedHooks_[expanded] = hook;
-    return hook;
-}
-
-void ResourceManager::RegisterWidgetType(const char* type, WidgetConstructor constructor)
-{
-    widgetTypes_[type] = constructor;
-}
-
-void ResourceManager::RegisterHookType(const char* type, HookConstructor constructor)
-{
-    hookTypes_[type] = constructor;
-}
-
-void EmitLog(LogFunction callback, void* userData, const char* functionName, int level,
-             const char* format, va_list arguments)
-{
-    if (!callback)
-        return;
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    callback(userData, functionName, level, text);
+    namedHooks_[name] = hook;
 }
 
 void ResourceManager::Log(const char* functionName, int level, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    EmitLog(logCallback_, logUserData_, functionName, level, format, arguments);
+    log_.Write(functionName, level, format, arguments);
     va_end(arguments);
 }
 
 void ResourceManager::SetLogCallback(void* userData, LogFunction callback)
 {
-    logUserData_ = userData;
-    logCallback_ = callback;
+    log_.SetCallback(userData, callback);
 }
 
 void ResourceManager::AddPackage(IResourcePackage* package)

@@ -1,9 +1,8 @@
 // The loaded skin script and everything made from it: texts with macros expanded, integers,
 // points, rectangles, fonts, textures, sprites, animations, widgets and widget hooks, each created
-// once by name and owned here. It also carries the engine's log callback.
+// once by name and owned here. It also carries the engine's log and the widget and hook types a
+// script may name; the factory that builds widgets and hooks from it lives with the widgets.
 #pragma once
-
-#include <cstdarg>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "draw_target.h"
+#include "engine_log.h"
+#include "type_registry.h"
 
 struct HFONT__;
 
@@ -22,21 +23,7 @@ class IResourcePackage;
 class ITexture;
 class Sprite;
 class Animation;
-class Widget;
-class WidgetContainer;
-class WidgetHook;
 
-// Log levels the engine uses.
-constexpr int kLogError = 3;
-constexpr int kLogExpression = 2;
-
-using LogFunction = int (*)(void* userData, const char* functionName, int level, const char* text);
-
-// Formats a message (at most 1023 bytes) and hands it to callback, when there is one.
-void EmitLog(LogFunction callback, void* userData, const char* functionName, int level,
-             const char* format, va_list arguments);
-using WidgetConstructor = Widget* (*)();
-using HookConstructor = WidgetHook* (*)();
 using TextureConstructor = ITexture* (*)();
 
 class ResourceManager {
@@ -89,18 +76,28 @@ public:
     static constexpr int kMaxFrameSprites = 1000;
     Animation* GetAnimation(const char* name);
 
-    // The widget of the "Widget" item name, added as container's last child when one is given;
-    // the container (or the caller) owns it. Null for an item without "Type" or an unknown type.
-    Widget* CreateWidget(const char* name, WidgetContainer* container);
-    // A new hook of type, owned by the manager.
-    WidgetHook* CreateWidgetHook(const char* type);
-    // The shared hook of the "WidgetHook" item name, created and loaded on first request.
-    WidgetHook* GetWidgetHook(const char* name);
-    void RegisterWidgetType(const char* type, WidgetConstructor constructor);
-    void RegisterHookType(const char* type, HookConstructor constructor);
+    // The types the script's "Type" keys name: none until they are registered (the engine's own
+    // through RegisterBuiltinTypes).
+    void RegisterWidgetType(const char* type, WidgetConstructor constructor)
+    {
+        types_.RegisterWidgetType(type, constructor);
+    }
+    void RegisterHookType(const char* type, HookConstructor constructor)
+    {
+        types_.RegisterHookType(type, constructor);
+    }
+    const TypeRegistry& GetTypes() const
+    {
+        return types_;
+    }
 
-    // Evaluates a property expression over widget's geometry; value stays unchanged on failure.
-    bool Calculate(const char* expression, Widget* widget, double& value);
+    // Hooks made from the script live until the caches are cleared. The manager knows no hook
+    // type, so whoever makes one says how it is deleted.
+    using HookDeleter = void (*)(WidgetHook*);
+    void KeepHook(WidgetHook* hook, HookDeleter deleter);
+    // The shared hook of a "WidgetHook" item, or null while none was kept under that name.
+    WidgetHook* FindNamedHook(const std::string& name) const;
+    void NameHook(const std::string& name, WidgetHook* hook);
 
     // Formats at most 1023 bytes and hands them to the log callback, if there is one.
     void Log(const char* functionName, int level, const char* format, ...)
@@ -111,7 +108,7 @@ public:
     void SetLogCallback(void* userData, LogFunction callback);
     LogFunction GetLogCallback() const
     {
-        return logCallback_;
+        return log_.GetCallback();
     }
 
     // The manager owns the packages handed to it and closes them on destruction.
@@ -140,8 +137,7 @@ private:
 
     std::string scriptPath_;
     JsonNode* script_ = nullptr;
-    void* logUserData_ = nullptr;
-    LogFunction logCallback_ = nullptr;
+    EngineLog log_;
     std::string skinPrefix_;
     TextureConstructor newTexture_ = nullptr;
 
@@ -154,9 +150,12 @@ private:
     std::map<std::string, Sprite*> sprites_;
     std::map<std::string, Animation*> animations_;
     std::map<std::string, WidgetHook*> namedHooks_;
-    std::map<std::string, WidgetConstructor> widgetTypes_;
-    std::map<std::string, HookConstructor> hookTypes_;
-    std::vector<WidgetHook*> hooks_;
+    TypeRegistry types_;
+    struct KeptHook {
+        WidgetHook* hook;
+        HookDeleter deleter;
+    };
+    std::vector<KeptHook> hooks_;
     std::vector<IResourcePackage*> packages_;
 };
 

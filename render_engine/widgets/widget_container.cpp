@@ -4,6 +4,7 @@
 #include "i_target.h"
 #include "resource_manager.h"
 #include "script_values.h"
+#include "skin_factory.h"
 #include "widget_hook.h"
 
 namespace RenderEngine {
@@ -135,7 +136,7 @@ void WidgetContainer::LoadChildren(ResourceManager* manager)
     if (names.empty())
         return;
     for (const std::string& name : SplitList(names)) {
-        if (IsOwnDefinition(name) || !manager->CreateWidget(name.c_str(), this)) {
+        if (IsOwnDefinition(name) || !CreateWidget(manager, name.c_str(), this)) {
             manager->Log("RenderEngine::WidgetContainer::LoadWidgetProperties", kLogExpression,
                          "Widget [%s] of [%s] created failed.", name.c_str(), GetName().c_str());
         }
