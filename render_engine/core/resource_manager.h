@@ -11,20 +11,17 @@
 #include <vector>
 
 #include "draw_target.h"
+#include "drawable_cache.h"
 #include "engine_log.h"
+#include "macro_table.h"
+#include "script_tree.h"
 #include "type_registry.h"
 
 struct HFONT__;
 
 namespace RenderEngine {
 
-struct JsonNode;
 class IResourcePackage;
-class ITexture;
-class Sprite;
-class Animation;
-
-using TextureConstructor = ITexture* (*)();
 
 class ResourceManager {
 public:
@@ -55,6 +52,8 @@ public:
     // Replaces "$NAME$" with the integer or string macro NAME and "$$" with "$"; an unknown name
     // is logged and replaced with nothing.
     std::string InternalString(const std::string& text);
+    // name with its first "<<SKIN>>" marker replaced by the skin prefix.
+    std::string ApplySkinPrefix(const std::string& name) const;
 
     // String macros on CurrentManager (nothing without one); integer macros on this manager.
     static void SetString(const char* name, const char* text);
@@ -67,14 +66,23 @@ public:
     HFONT__* GetFont(const char* name);
 #endif
 
-    ITexture* GetTexture(const char* name);
-    bool LoadTexture(const char* name, ITexture* texture);
-    Sprite* GetSprite(const char* name);
-    // An animation of the sprite-list form ("Sprites" with "SpritesRange") holds at most this many
-    // frames: each is a picture of its own, and a range typed with a few digits too many would
-    // load pictures for hours.
-    static constexpr int kMaxFrameSprites = 1000;
-    Animation* GetAnimation(const char* name);
+    ITexture* GetTexture(const char* name)
+    {
+        return drawables_.GetTexture(name);
+    }
+    bool LoadTexture(const char* name, ITexture* texture)
+    {
+        return drawables_.LoadTexture(name, texture);
+    }
+    Sprite* GetSprite(const char* name)
+    {
+        return drawables_.GetSprite(name);
+    }
+    static constexpr int kMaxFrameSprites = DrawableCache::kMaxFrameSprites;
+    Animation* GetAnimation(const char* name)
+    {
+        return drawables_.GetAnimation(name);
+    }
 
     // The types the script's "Type" keys name: none until they are registered (the engine's own
     // through RegisterBuiltinTypes).
@@ -116,7 +124,7 @@ public:
     // How textures are made; on Windows the GDI texture, elsewhere none until one is set.
     void SetTextureConstructor(TextureConstructor constructor)
     {
-        newTexture_ = constructor;
+        drawables_.SetTextureConstructor(constructor);
     }
     const std::string& GetScriptPath() const
     {
@@ -125,30 +133,18 @@ public:
 
 private:
     void DefineSectionMacros(const char* section, bool strings);
-    std::string ExpandMacro(const std::string& name, const std::string& text);
-    bool FindStringMacro(const std::string& name, std::string& text);
-    std::string ApplySkinPrefix(const std::string& name) const;
-    void LoadSprite(const std::string& name, Sprite* sprite);
-    void LoadAnimation(const std::string& name, Animation* animation);
-    bool LoadFrameSprites(const std::string& pattern, const std::string& range,
-                          Animation* animation);
     void ReleaseFonts();
     void FreeScript();
 
     std::string scriptPath_;
-    JsonNode* script_ = nullptr;
+    ScriptTree script_;
     EngineLog log_;
-    std::string skinPrefix_;
-    TextureConstructor newTexture_ = nullptr;
+    MacroTable macros_;
 
     std::map<std::string, HFONT__*> fonts_;
-    std::map<std::string, std::string> stringMacros_;
-    std::map<std::string, int32_t> integerMacros_;
     std::map<std::string, point> points_;
     std::map<std::string, rectangle> rects_;
-    std::map<std::string, ITexture*> textures_;
-    std::map<std::string, Sprite*> sprites_;
-    std::map<std::string, Animation*> animations_;
+    DrawableCache drawables_;
     std::map<std::string, WidgetHook*> namedHooks_;
     TypeRegistry types_;
     struct KeptHook {
