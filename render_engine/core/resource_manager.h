@@ -1,7 +1,7 @@
-// The loaded skin script and everything made from it: texts with macros expanded, integers,
-// points, rectangles, fonts, textures, sprites, animations, widgets and widget hooks, each created
-// once by name and owned here. It also carries the engine's log and the widget and hook types a
-// script may name; the factory that builds widgets and hooks from it lives with the widgets.
+// The loaded skin script and what is made from it: texts with macros expanded, integers, points,
+// rectangles, fonts, textures, sprites and animations, each created once by name and owned here,
+// and the widget hooks the factory made. It also carries the engine's log and the widget and hook
+// types a script may name; the factory that builds widgets and hooks lives with the widgets.
 #pragma once
 
 #include <cstddef>
