@@ -1,9 +1,8 @@
-// The loaded skin script and everything made from it: texts with macros expanded, integers,
-// points, rectangles, fonts, textures, sprites, animations, widgets and widget hooks, each created
-// once by name and owned here. It also carries the engine's log callback.
+// The loaded skin script and what is made from it: texts with macros expanded, integers, points,
+// rectangles, fonts, textures, sprites and animations, each created once by name and owned here,
+// and the widget hooks the factory made. It also carries the engine's log and the widget and hook
+// types a script may name; the factory that builds widgets and hooks lives with the widgets.
 #pragma once
-
-#include <cstdarg>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,32 +11,17 @@
 #include <vector>
 
 #include "draw_target.h"
+#include "drawable_cache.h"
+#include "engine_log.h"
+#include "macro_table.h"
+#include "script_tree.h"
+#include "type_registry.h"
 
 struct HFONT__;
 
 namespace RenderEngine {
 
-struct JsonNode;
 class IResourcePackage;
-class ITexture;
-class Sprite;
-class Animation;
-class Widget;
-class WidgetContainer;
-class WidgetHook;
-
-// Log levels the engine uses.
-constexpr int kLogError = 3;
-constexpr int kLogExpression = 2;
-
-using LogFunction = int (*)(void* userData, const char* functionName, int level, const char* text);
-
-// Formats a message (at most 1023 bytes) and hands it to callback, when there is one.
-void EmitLog(LogFunction callback, void* userData, const char* functionName, int level,
-             const char* format, va_list arguments);
-using WidgetConstructor = Widget* (*)();
-using HookConstructor = WidgetHook* (*)();
-using TextureConstructor = ITexture* (*)();
 
 class ResourceManager {
 public:
@@ -68,6 +52,8 @@ public:
     // Replaces "$NAME$" with the integer or string macro NAME and "$$" with "$"; an unknown name
     // is logged and replaced with nothing.
     std::string InternalString(const std::string& text);
+    // name with its first "<<SKIN>>" marker replaced by the skin prefix.
+    std::string ApplySkinPrefix(const std::string& name) const;
 
     // String macros on CurrentManager (nothing without one); integer macros on this manager.
     static void SetString(const char* name, const char* text);
@@ -80,27 +66,46 @@ public:
     HFONT__* GetFont(const char* name);
 #endif
 
-    ITexture* GetTexture(const char* name);
-    bool LoadTexture(const char* name, ITexture* texture);
-    Sprite* GetSprite(const char* name);
-    // An animation of the sprite-list form ("Sprites" with "SpritesRange") holds at most this many
-    // frames: each is a picture of its own, and a range typed with a few digits too many would
-    // load pictures for hours.
-    static constexpr int kMaxFrameSprites = 1000;
-    Animation* GetAnimation(const char* name);
+    ITexture* GetTexture(const char* name)
+    {
+        return drawables_.GetTexture(name);
+    }
+    bool LoadTexture(const char* name, ITexture* texture)
+    {
+        return drawables_.LoadTexture(name, texture);
+    }
+    Sprite* GetSprite(const char* name)
+    {
+        return drawables_.GetSprite(name);
+    }
+    static constexpr int kMaxFrameSprites = DrawableCache::kMaxFrameSprites;
+    Animation* GetAnimation(const char* name)
+    {
+        return drawables_.GetAnimation(name);
+    }
 
-    // The widget of the "Widget" item name, added as container's last child when one is given;
-    // the container (or the caller) owns it. Null for an item without "Type" or an unknown type.
-    Widget* CreateWidget(const char* name, WidgetContainer* container);
-    // A new hook of type, owned by the manager.
-    WidgetHook* CreateWidgetHook(const char* type);
-    // The shared hook of the "WidgetHook" item name, created and loaded on first request.
-    WidgetHook* GetWidgetHook(const char* name);
-    void RegisterWidgetType(const char* type, WidgetConstructor constructor);
-    void RegisterHookType(const char* type, HookConstructor constructor);
+    // The types the script's "Type" keys name: none until they are registered (the engine's own
+    // through RegisterBuiltinTypes).
+    void RegisterWidgetType(const char* type, WidgetConstructor constructor)
+    {
+        types_.RegisterWidgetType(type, constructor);
+    }
+    void RegisterHookType(const char* type, HookConstructor constructor)
+    {
+        types_.RegisterHookType(type, constructor);
+    }
+    const TypeRegistry& GetTypes() const
+    {
+        return types_;
+    }
 
-    // Evaluates a property expression over widget's geometry; value stays unchanged on failure.
-    bool Calculate(const char* expression, Widget* widget, double& value);
+    // Hooks made from the script live until the caches are cleared. The manager knows no hook
+    // type, so whoever makes one says how it is deleted.
+    using HookDeleter = void (*)(WidgetHook*);
+    void KeepHook(WidgetHook* hook, HookDeleter deleter);
+    // The shared hook of a "WidgetHook" item, or null while none was kept under that name.
+    WidgetHook* FindNamedHook(const std::string& name) const;
+    void NameHook(const std::string& name, WidgetHook* hook);
 
     // Formats at most 1023 bytes and hands them to the log callback, if there is one.
     void Log(const char* functionName, int level, const char* format, ...)
@@ -111,7 +116,7 @@ public:
     void SetLogCallback(void* userData, LogFunction callback);
     LogFunction GetLogCallback() const
     {
-        return logCallback_;
+        return log_.GetCallback();
     }
 
     // The manager owns the packages handed to it and closes them on destruction.
@@ -119,7 +124,7 @@ public:
     // How textures are made; on Windows the GDI texture, elsewhere none until one is set.
     void SetTextureConstructor(TextureConstructor constructor)
     {
-        newTexture_ = constructor;
+        drawables_.SetTextureConstructor(constructor);
     }
     const std::string& GetScriptPath() const
     {
@@ -128,35 +133,25 @@ public:
 
 private:
     void DefineSectionMacros(const char* section, bool strings);
-    std::string ExpandMacro(const std::string& name, const std::string& text);
-    bool FindStringMacro(const std::string& name, std::string& text);
-    std::string ApplySkinPrefix(const std::string& name) const;
-    void LoadSprite(const std::string& name, Sprite* sprite);
-    void LoadAnimation(const std::string& name, Animation* animation);
-    bool LoadFrameSprites(const std::string& pattern, const std::string& range,
-                          Animation* animation);
     void ReleaseFonts();
     void FreeScript();
 
     std::string scriptPath_;
-    JsonNode* script_ = nullptr;
-    void* logUserData_ = nullptr;
-    LogFunction logCallback_ = nullptr;
-    std::string skinPrefix_;
-    TextureConstructor newTexture_ = nullptr;
+    ScriptTree script_;
+    EngineLog log_;
+    MacroTable macros_;
 
     std::map<std::string, HFONT__*> fonts_;
-    std::map<std::string, std::string> stringMacros_;
-    std::map<std::string, int32_t> integerMacros_;
     std::map<std::string, point> points_;
     std::map<std::string, rectangle> rects_;
-    std::map<std::string, ITexture*> textures_;
-    std::map<std::string, Sprite*> sprites_;
-    std::map<std::string, Animation*> animations_;
+    DrawableCache drawables_;
     std::map<std::string, WidgetHook*> namedHooks_;
-    std::map<std::string, WidgetConstructor> widgetTypes_;
-    std::map<std::string, HookConstructor> hookTypes_;
-    std::vector<WidgetHook*> hooks_;
+    TypeRegistry types_;
+    struct KeptHook {
+        WidgetHook* hook;
+        HookDeleter deleter;
+    };
+    std::vector<KeptHook> hooks_;
     std::vector<IResourcePackage*> packages_;
 };
 

@@ -3,11 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include <wrl/client.h>
-
-#include "base/win/unique_handle.h"
-#include "base/win/window_dc.h"
-#include "gif_image.h"
+#include "bitmap_conversion.h"
+#include "picture_decoding.h"
 #include "resource_loader.h"
 #include "w_canvas.h"
 
@@ -15,112 +12,8 @@ namespace RenderEngine {
 
 namespace {
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr int kPlainMode = 4; // colour-keyed copy, or per-pixel alpha for alpha pictures
 constexpr int kAlphaMode = 7; // the same with a global alpha
-constexpr long kHimetricPerInch = 2540;
-
-// An uncompressed or run-length true-colour TGA without image ID and colour map.
-bool IsTga(const unsigned char* bytes, size_t size)
-{
-    static const unsigned char kRaw[8] = {0, 0, 2, 0, 0, 0, 0, 0};
-    static const unsigned char kRunLength[8] = {0, 0, 10, 0, 0, 0, 0, 0};
-    return size >= 8 && (!std::memcmp(bytes, kRaw, 8) || !std::memcmp(bytes, kRunLength, 8));
-}
-
-Pixel BgraTo565(uint32_t bgra)
-{
-    return RgbTo565((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-}
-
-// A memory device context with a bitmap selected, deselected and deleted when it goes.
-class SelectedBitmap {
-public:
-    SelectedBitmap(HDC screen, HBITMAP bitmap)
-        : dc_(CreateCompatibleDC(screen)), selected_(dc_.Get(), dc_ ? bitmap : nullptr)
-    {
-    }
-    HDC Get() const { return dc_.Get(); }
-
-private:
-    BaseWin::UniqueMemoryDC dc_;
-    BaseWin::SelectedObject selected_;  // declared after the context: selected back first
-};
-
-void Fill(HDC dc, int width, int height, COLORREF colour)
-{
-    RECT all = {0, 0, width, height};
-    BaseWin::UniqueGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    FillRect(dc, &all, brush.Get());
-}
-
-bool BitmapSize(HBITMAP bitmap, int& width, int& height)
-{
-    BITMAP info;
-    if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
-        info.bmHeight == 0)
-        return false;
-    width = info.bmWidth;
-    height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-    return true;
-}
-
-// The bitmap's pixels as 32-bit top-down rows (blue, green, red, unused).
-bool FetchPixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>& pixels)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    pixels.assign(size_t(width) * size_t(height), 0);
-    BaseWin::WindowDC screen(nullptr);
-    return screen.Get() && GetDIBits(screen.Get(), bitmap, 0, UINT(height), pixels.data(), &info,
-                                     DIB_RGB_COLORS) == height;
-}
-
-// The bitmap's pixels as 565 pixels of into, which takes the bitmap's size.
-bool ConvertToPlain(HBITMAP bitmap, WBitmap& into)
-{
-    int width, height;
-    std::vector<uint32_t> pixels;
-    if (!BitmapSize(bitmap, width, height) || into.Create(width, height) != kOk ||
-        !FetchPixels(bitmap, width, height, pixels))
-        return false;
-    for (int y = 0; y < height; ++y) {
-        Pixel* row = into.RowPixels(y);
-        for (int x = 0; x < width; ++x)
-            row[x] = BgraTo565(pixels[size_t(y) * width + x]);
-    }
-    return true;
-}
-
-// Every frame of the GIF as a plain bitmap of its own, magenta where the frame is transparent.
-bool DecodeFrames(GifImage& gif, std::vector<std::unique_ptr<WBitmap>>& frames)
-{
-    BaseWin::WindowDC screen(nullptr);
-    if (!screen.Get())
-        return false;
-    BaseWin::UniqueGdiObject<HBITMAP> canvas(
-        CreateCompatibleBitmap(screen.Get(), gif.Width(), gif.Height()));
-    if (!canvas.Get())
-        return false;
-    for (int index = 0; index < gif.FrameCount(); ++index) {
-        bool drawn;
-        {
-            SelectedBitmap target(screen.Get(), canvas.Get());
-            Fill(target.Get(), gif.Width(), gif.Height(), kMagenta);
-            drawn = target.Get() && gif.DrawFrame(index, target.Get());
-        }
-        std::unique_ptr<WBitmap> frame(new WBitmap);
-        if (!drawn || !ConvertToPlain(canvas.Get(), *frame))
-            return false;
-        frames.push_back(std::move(frame));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -177,7 +70,7 @@ bool Texture::LoadFromMemory(const void* data, size_t size)
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (!bytes || size == 0)
         return false;
-    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    if (IsBmp(bytes, size)) {
         plain_.Release();
         if (plain_.LoadBmp(bytes, size) == kOk)
             kind_ = kPlain;
@@ -208,26 +101,17 @@ bool Texture::LoadFromGlobal(HGLOBAL memory)
     const void* bytes = GlobalLock(memory);
     if (!bytes)
         return false;
-    bool gif = size >= 3 && std::memcmp(bytes, "GIF", 3) == 0;
-    bool animated = gif && LoadAnimatedGif(bytes, size);
+    bool animated = IsGif(bytes, size) && LoadAnimatedGif(bytes, size);
     GlobalUnlock(memory);
     return animated || LoadOlePicture(memory, size);
 }
 
-// All frames are decoded here, once: draws of several frames may wait in the canvas at the same
-// time (widgets sharing the animation in different states), so every frame keeps its own pixels
-// and selecting one only points at it.
 bool Texture::LoadAnimatedGif(const void* bytes, size_t size)
 {
-    GifImage image;
-    if (!image.Load(bytes, size) || image.FrameCount() <= 1)
-        return false; // a single frame is an ordinary picture
-    if (!DecodeFrames(image, frames_)) {
+    if (!DecodeAnimatedGif(bytes, size, frames_, frameDelays_)) {
         ForgetFrames();
         return false;
     }
-    for (int delay : image.FrameDelays())
-        frameDelays_.push_back(delay * 10);
     currentFrame_ = 0;
     kind_ = kAnimated;
     return true;
@@ -235,48 +119,16 @@ bool Texture::LoadAnimatedGif(const void* bytes, size_t size)
 
 bool Texture::LoadOlePicture(HGLOBAL memory, size_t size)
 {
-    Microsoft::WRL::ComPtr<IStream> stream;
-    if (CreateStreamOnHGlobal(memory, FALSE, stream.GetAddressOf()) != S_OK)
-        return false;
-    Microsoft::WRL::ComPtr<IPicture> picture;
-    HRESULT loaded = OleLoadPicture(stream.Get(), LONG(size), FALSE, IID_IPicture,
-                                    reinterpret_cast<void**>(picture.GetAddressOf()));
-    stream.Reset();
-    if (loaded != S_OK || !picture)
-        return false;
-    return LoadFromPicture(picture.Get(), kNoTransparentColour);
+    Microsoft::WRL::ComPtr<IPicture> picture = OpenOlePicture(memory, size);
+    return picture && LoadFromPicture(picture.Get(), kNoTransparentColour);
 }
 
 bool Texture::LoadFromPicture(IPicture* picture, COLORREF transparent)
 {
     StartLoad();
-    OLE_XSIZE_HIMETRIC himetricWidth = 0;
-    OLE_YSIZE_HIMETRIC himetricHeight = 0;
-    if (!picture || picture->get_Width(&himetricWidth) != S_OK ||
-        picture->get_Height(&himetricHeight) != S_OK)
-        return false;
-    BaseWin::WindowDC screen(nullptr);
-    if (!screen.Get())
-        return false;
-    int width = MulDiv(himetricWidth, GetDeviceCaps(screen.Get(), LOGPIXELSX), kHimetricPerInch);
-    int height = MulDiv(himetricHeight, GetDeviceCaps(screen.Get(), LOGPIXELSY), kHimetricPerInch);
-    if (width <= 0 || height <= 0)
-        return false;
-    BaseWin::UniqueGdiObject<HBITMAP> bitmap(
-        CreateCompatibleBitmap(screen.Get(), width, height));
-    if (!bitmap.Get())
-        return false;
-    bool rendered;
-    {
-        SelectedBitmap target(screen.Get(), bitmap.Get());
-        Fill(target.Get(), width, height,
-             transparent == kNoTransparentColour ? kMagenta : transparent);
-        // The source rectangle runs bottom-up in HIMETRIC, which renders the picture top-down.
-        rendered =
-            target.Get() && picture->Render(target.Get(), 0, 0, width, height, 0, himetricHeight,
-                                            himetricWidth, -himetricHeight, nullptr) == S_OK;
-    }
-    return rendered && LoadFromBitmap(bitmap.Get(), transparent);
+    std::unique_ptr<ScreenBitmap> bitmap =
+        RenderPicture(picture, transparent == kNoTransparentColour ? kPictureHole : transparent);
+    return bitmap && LoadFromBitmap(bitmap->Get(), transparent);
 }
 
 bool Texture::ConvertPlainBitmap(HBITMAP bitmap)
@@ -285,36 +137,10 @@ bool Texture::ConvertPlainBitmap(HBITMAP bitmap)
     return kind_ != kEmpty;
 }
 
-// The colour pixels with alpha 32, except where they match the transparent colour or where the
-// mask (when given) is black: those get pixel 0 and alpha 0.
 bool Texture::ConvertAlphaBitmap(HBITMAP bitmap, COLORREF transparent, HBITMAP mask)
 {
-    kind_ = kEmpty;
-    int width, height, maskWidth, maskHeight;
-    std::vector<uint32_t> pixels, maskPixels;
-    if (!BitmapSize(bitmap, width, height) || alpha_.Create(width, height) != kOk ||
-        !FetchPixels(bitmap, width, height, pixels))
-        return false;
-    if (mask && (!BitmapSize(mask, maskWidth, maskHeight) || maskWidth != width ||
-                 maskHeight != height || !FetchPixels(mask, width, height, maskPixels)))
-        return false;
-    alpha_.FillAlpha(kOpaque);
-    Pixel key = RgbTo565(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent));
-    for (int y = 0; y < height; ++y) {
-        Pixel* row = alpha_.RowPixels(y);
-        uint8_t* alpha = alpha_.RowAlpha(y);
-        for (int x = 0; x < width; ++x) {
-            size_t at = size_t(y) * width + x;
-            row[x] = BgraTo565(pixels[at]);
-            bool hole = mask ? (maskPixels[at] & 0xFFFFFF) == 0 : row[x] == key;
-            if (hole) {
-                row[x] = 0;
-                alpha[x] = 0;
-            }
-        }
-    }
-    kind_ = kAlpha;
-    return true;
+    kind_ = ConvertToAlpha(bitmap, transparent, mask, alpha_) ? kAlpha : kEmpty;
+    return kind_ != kEmpty;
 }
 
 bool Texture::LoadFromPlainBitmap(HBITMAP bitmap)

@@ -8,6 +8,7 @@
 #include "rich_text.h"
 #include "script_values.h"
 #include "sprite.h"
+#include "widget_property_calculator.h"
 
 namespace RenderEngine {
 
@@ -54,7 +55,7 @@ void ListBox::ReadListKeys(ResourceManager* manager)
     auto expression = [&](const char* key, int32_t& value) {
         const std::string text = read(key);
         double result = 0;
-        if (text.empty() || !manager->Calculate(text.c_str(), this, result))
+        if (text.empty() || !CalculateWidgetProperty(manager, text.c_str(), this, result))
             return false;
         value = TruncateToInt32(result);
         return true;

@@ -8,6 +8,7 @@
 #include "resource_manager.h"
 #include "script_values.h"
 #include "widget_keys.h"
+#include "widget_property_calculator.h"
 
 namespace RenderEngine {
 
@@ -63,7 +64,7 @@ rectangle Slider::ReadTrack(ResourceManager* manager)
         return {0, 0, 0, 0};
     double values[4];
     for (int i = 0; i < 4; ++i) {
-        if (!manager->Calculate(parts[i].c_str(), this, values[i]))
+        if (!CalculateWidgetProperty(manager, parts[i].c_str(), this, values[i]))
             return {0, 0, 0, 0};
     }
     return {TruncateToInt32(values[0]), TruncateToInt32(values[1]), TruncateToInt32(values[2]),

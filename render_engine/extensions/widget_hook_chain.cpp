@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resource_manager.h"
+#include "skin_factory.h"
 
 namespace RenderEngine {
 
@@ -46,7 +47,7 @@ WidgetHook* WidgetHookChain::LoadSubHook(ResourceManager* manager, const char* t
     WidgetHook* hook = nullptr;
     std::string type = manager->GetHookValue(GetName().c_str(), typeKey);
     if (!type.empty())
-        hook = manager->CreateWidgetHook(type.c_str());
+        hook = CreateWidgetHook(manager, type.c_str());
     std::string name = manager->GetHookValue(GetName().c_str(), nameKey);
     if (name.empty())
         return hook;
@@ -55,7 +56,7 @@ WidgetHook* WidgetHookChain::LoadSubHook(ResourceManager* manager, const char* t
                      "Hook chain [%s] contains itself.", name.c_str());
         return nullptr;
     }
-    return manager->GetWidgetHook(name.c_str());
+    return GetWidgetHook(manager, name.c_str());
 }
 
 bool WidgetHookChain::LoadHookProperties(ResourceManager* manager, bool skip)

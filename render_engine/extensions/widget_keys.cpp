@@ -5,6 +5,7 @@
 #include "resource_manager.h"
 #include "script_values.h"
 #include "widget.h"
+#include "widget_property_calculator.h"
 
 namespace RenderEngine {
 
@@ -31,7 +32,7 @@ bool ReadKeyExpression(ResourceManager* manager, Widget* widget, const char* key
 {
     std::string text = ReadKeyText(manager, widget, key);
     double result = 0;
-    if (text.empty() || !manager->Calculate(text.c_str(), widget, result))
+    if (text.empty() || !CalculateWidgetProperty(manager, text.c_str(), widget, result))
         return false;
     value = TruncateToInt32(result);
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resource_manager.h"
+#include "skin_factory.h"
 #include "widget_keys.h"
 
 namespace RenderEngine {
@@ -122,7 +123,7 @@ Widget* WidgetMatrix::CreateTemplateItem(int, int)
 {
     if (!manager_ || templateName_.empty())
         return nullptr;
-    return manager_->CreateWidget(templateName_.c_str(), this);
+    return CreateWidget(manager_, templateName_.c_str(), this);
 }
 
 // Counts beyond what the ids can tell apart would give two items one id, and the layout would

@@ -4,6 +4,7 @@
 #include "i_target.h"
 #include "resource_manager.h"
 #include "script_values.h"
+#include "widget_property_calculator.h"
 
 namespace RenderEngine {
 
@@ -79,8 +80,8 @@ void Label::ReadLabelKeys(ResourceManager* manager)
     double format = 0;
     std::string text = read("Format");
     // Out-of-range results are no flags at all; converting them would be undefined.
-    if (!text.empty() && manager->Calculate(text.c_str(), this, format) && format > -2147483649.0 &&
-        format < 2147483648.0)
+    if (!text.empty() && CalculateWidgetProperty(manager, text.c_str(), this, format) &&
+        format > -2147483649.0 && format < 2147483648.0)
         SetFormat(static_cast<int>(format));
 #ifdef _WIN32
     text = read("Font");

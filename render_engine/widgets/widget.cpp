@@ -6,9 +6,11 @@
 #include "i_target.h"
 #include "resource_manager.h"
 #include "script_values.h"
+#include "skin_factory.h"
 #include "widget_container.h"
 #include "widget_hook.h"
 #include "widget_layer.h"
+#include "widget_property_calculator.h"
 
 namespace RenderEngine {
 
@@ -179,7 +181,7 @@ bool Widget::ReadExpression(ResourceManager* manager, const char* key, int32_t& 
 {
     std::string text = manager->GetWidgetValue(name_.c_str(), key);
     double result = 0;
-    if (text.empty() || !manager->Calculate(text.c_str(), this, result))
+    if (text.empty() || !CalculateWidgetProperty(manager, text.c_str(), this, result))
         return false;
     value = TruncateToInt32(result);
     return true;
@@ -228,8 +230,8 @@ void Widget::ReadPositionBase(ResourceManager* manager)
         point offset = manager->GetPoint(parts[0].c_str());
         x = offset.x;
         y = offset.y;
-    } else if (parts.size() != 2 || !manager->Calculate(parts[0].c_str(), this, x) ||
-               !manager->Calculate(parts[1].c_str(), this, y)) {
+    } else if (parts.size() != 2 || !CalculateWidgetProperty(manager, parts[0].c_str(), this, x) ||
+               !CalculateWidgetProperty(manager, parts[1].c_str(), this, y)) {
         return;
     }
     SetPositionBase(base, TruncateToInt32(x), TruncateToInt32(y));
@@ -249,7 +251,7 @@ void Widget::ReadRect(ResourceManager* manager, rectangle& working)
         return;
     double values[4];
     for (int i = 0; i < 4; ++i) {
-        if (!manager->Calculate(parts[i].c_str(), this, values[i]))
+        if (!CalculateWidgetProperty(manager, parts[i].c_str(), this, values[i]))
             return;
     }
     working = {TruncateToInt32(values[0]), TruncateToInt32(values[1]), TruncateToInt32(values[2]),
@@ -276,12 +278,12 @@ void Widget::ReadHooks(ResourceManager* manager)
 {
     std::string name = manager->GetWidgetValue(name_.c_str(), "Hook");
     if (!name.empty()) {
-        if (WidgetHook* hook = manager->GetWidgetHook(name.c_str()))
+        if (WidgetHook* hook = GetWidgetHook(manager, name.c_str()))
             AttachHook(hook);
     }
     std::string type = manager->GetWidgetValue(name_.c_str(), "HookType");
     if (!type.empty()) {
-        if (WidgetHook* hook = manager->CreateWidgetHook(type.c_str())) {
+        if (WidgetHook* hook = CreateWidgetHook(manager, type.c_str())) {
             hook->Play();
             AttachHook(hook);
         }

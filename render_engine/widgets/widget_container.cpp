@@ -4,6 +4,7 @@
 #include "i_target.h"
 #include "resource_manager.h"
 #include "script_values.h"
+#include "skin_factory.h"
 #include "widget_hook.h"
 
 namespace RenderEngine {
@@ -68,7 +69,7 @@ void WidgetContainer::Clear()
 {
     Widget* child = firstChild_;
     firstChild_ = nullptr;
-    captured_ = hovered_ = nullptr;
+    input_.Forget();
     while (child) {
         Widget* next = child->next_;
         child->Release();
@@ -135,7 +136,7 @@ void WidgetContainer::LoadChildren(ResourceManager* manager)
     if (names.empty())
         return;
     for (const std::string& name : SplitList(names)) {
-        if (IsOwnDefinition(name) || !manager->CreateWidget(name.c_str(), this)) {
+        if (IsOwnDefinition(name) || !CreateWidget(manager, name.c_str(), this)) {
             manager->Log("RenderEngine::WidgetContainer::LoadWidgetProperties", kLogExpression,
                          "Widget [%s] of [%s] created failed.", name.c_str(), GetName().c_str());
         }
@@ -196,7 +197,7 @@ void WidgetContainer::OnActivate()
 
 void WidgetContainer::Release()
 {
-    captured_ = hovered_ = nullptr;
+    input_.Forget();
     readyCheck_ = true;
     Clear();
     Widget::Release();
@@ -238,26 +239,22 @@ void WidgetContainer::Layout(ITarget* target)
     MoveChildren(GetRect().x - old.x, GetRect().y - old.y, target, true);
 }
 
-void WidgetContainer::SetRouted(bool routed)
-{
-    buttonState_ = routed ? buttonState_ | kRouted : buttonState_ & ~kRouted;
-}
-
 void WidgetContainer::BeginUpdate()
 {
     SetFlag(kUpdating, true);
     WidgetContainer* owner = GetOwner();
     if (!owner)
         return;
-    SetRouted(owner->IsRouted() && (!owner->captured_ || owner->captured_ == this));
+    Widget* ownerCaptured = owner->GetCaptured();
+    SetRouted(owner->IsRouted() && (!ownerCaptured || ownerCaptured == this));
     // The deepest container on the captured path takes the press.
-    if (IsRouted() && captured_)
+    if (IsRouted() && GetCaptured())
         owner->SetRouted(false);
 }
 
 void WidgetContainer::EndUpdate(Widget* capturedBefore)
 {
-    if (GetOwner() && captured_ != capturedBefore)
+    if (GetOwner() && GetCaptured() != capturedBefore)
         GetOwner()->SetRouted(false);
     SetRouted(false);
     SetFlag(kUpdating, false);
@@ -266,28 +263,13 @@ void WidgetContainer::EndUpdate(Widget* capturedBefore)
 int WidgetContainer::OnUpdate(ITarget* target, int x, int y, float dt)
 {
     BeginUpdate();
-    Widget* capturedBefore = captured_;
+    Widget* capturedBefore = GetCaptured();
     int result = UpdateContents(target, x, y, dt);
     // A click handler may have deleted this container with its layer.
     if (LayersChanged(target))
         return result;
     EndUpdate(capturedBefore);
     return result;
-}
-
-void WidgetContainer::ReadButtons(ITarget* target)
-{
-    uint32_t state = buttonState_ & kRouted;
-    if (buttonState_ & kLeftDown)
-        state |= kLeftWasDown;
-    if (buttonState_ & kRightDown)
-        state |= kRightWasDown;
-    if (IsRouted() && target->IsKeyDown(1))
-        state |= kLeftDown;
-    if (IsRouted() && target->IsKeyDown(2))
-        state |= kRightDown;
-    buttonState_ = state;
-    wheel_ = target->GetWheelDelta();
 }
 
 int WidgetContainer::UpdateContents(ITarget* target, int x, int y, float dt)
@@ -307,118 +289,12 @@ int WidgetContainer::UpdateContents(ITarget* target, int x, int y, float dt)
     }
     if (background_)
         background_->Update(target, dt);
-    mouseX_ = x;
-    mouseY_ = y;
-    if (target)
-        ReadButtons(target);
-    if (captured_)
-        return UpdateCaptured(target, x, y, dt);
-    return UpdateAndHitTest(target, x, y, dt);
+    return input_.Route(target, x, y, dt);
 }
 
-int WidgetContainer::UpdateCaptured(ITarget* target, int x, int y, float dt)
+void WidgetContainer::SetRouted(bool routed)
 {
-    Widget* held = captured_;
-    int result = held->GetId();
-    if (!(buttonState_ & (kLeftDown | kRightDown)))
-        captured_ = nullptr; // this frame's release is still handled below
-    bool clicked = HandleButtons(held);
-    if (LayersChanged(target))
-        return 0;
-    if (!clicked && held != this) {
-        // The captured child gets the real mouse position even outside itself.
-        int childResult = held->OnUpdate(target, mouseX_, mouseY_, dt);
-        if (LayersChanged(target))
-            return 0;
-        if (childResult > 0 && held->IsContainer()) {
-            clicked = true;
-            result = childResult;
-        }
-    }
-    if (held == this && AcceptsMouse(this) && GetHook())
-        GetHook()->OnUpdate(this, target, x, y, dt);
-    if (clicked) {
-        captured_ = nullptr;
-        return result;
-    }
-    if (captured_ && !AcceptsMouse(captured_))
-        captured_ = nullptr;
-    for (Widget* child = LastChild(); child; child = child->previous_) {
-        if (child == held)
-            continue;
-        if (int childResult = child->OnUpdate(target, x, y, dt))
-            return childResult;
-        if (LayersChanged(target))
-            return 0;
-    }
-    return 0;
-}
-
-int WidgetContainer::UpdateAndHitTest(ITarget* target, int x, int y, float dt)
-{
-    bool hitOpen = true;
-    for (Widget* child = LastChild(); child; child = child->previous_) {
-        if (int childResult = child->OnUpdate(target, x, y, dt))
-            return childResult;
-        if (LayersChanged(target))
-            return 0;
-        if (!hitOpen || !AcceptsMouse(child) || !child->Contains(mouseX_, mouseY_))
-            continue;
-        if (hovered_ != child) {
-            if (hovered_)
-                hovered_->SetHover(false);
-            child->SetHover(true);
-            hovered_ = child;
-        }
-        if (LayersChanged(target))
-            return 0;
-        if (HandleButtons(child))
-            return child->GetId();
-        hitOpen = false;
-    }
-    if (!hitOpen)
-        return 0;
-    if (hovered_) {
-        hovered_->SetHover(false);
-        hovered_ = nullptr;
-    }
-    if (Contains(mouseX_, mouseY_) && AcceptsMouse(this) && HandleButtons(this))
-        return GetId();
-    return 0;
-}
-
-bool WidgetContainer::AcceptsMouse(Widget* w)
-{
-    return w->IsEnabled() && w->IsVisible() && !w->IsStatic();
-}
-
-bool WidgetContainer::HandleButtons(Widget* w)
-{
-    if (!AcceptsMouse(w))
-        return false;
-    const uint32_t state = buttonState_;
-    const bool leftPressed = (state & kLeftDown) && !(state & kLeftWasDown);
-    const bool rightPressed = (state & kRightDown) && !(state & kRightWasDown);
-    const bool leftReleased = (state & kLeftWasDown) && !(state & kLeftDown);
-    const bool rightReleased = (state & kRightWasDown) && !(state & kRightDown);
-    bool clicked = false;
-    if (leftPressed) {
-        captured_ = w;
-        clicked = w->OnLButton(true, mouseX_, mouseY_);
-    }
-    if (rightPressed) {
-        captured_ = w;
-        clicked = clicked || w->OnRButton(true, mouseX_, mouseY_);
-    }
-    if (leftReleased && !clicked)
-        clicked = w->OnLButton(false, mouseX_, mouseY_);
-    if (rightReleased && !clicked)
-        clicked = w->OnRButton(false, mouseX_, mouseY_);
-    if (wheel_ != 0 && !clicked)
-        clicked = w->OnWheel(wheel_);
-    if (!clicked)
-        clicked = w->OnMouseMove(mouseX_, mouseY_);
-    return clicked;
+    input_.SetRouted(routed);
 }
 
 } // namespace RenderEngine

@@ -1,8 +1,9 @@
-// A widget holding child widgets: it draws them over an optional background sprite, hit-tests
-// them, tracks the hovered child and the child holding the mouse capture, turns button changes
-// into the children's button handlers and reports a clicked child's id upward.
+// A widget holding child widgets: it owns them, moves them along, draws them over an optional
+// background sprite and hands them the mouse through its ContainerInput, which reports a clicked
+// child's id upward.
 #pragma once
 
+#include "container_input.h"
 #include "widget.h"
 
 namespace RenderEngine {
@@ -11,14 +12,6 @@ class Sprite;
 
 class WidgetContainer : public Widget {
 public:
-    enum ButtonBit : uint32_t {
-        kLeftDown = 1,
-        kLeftWasDown = 2,
-        kRightDown = 4,
-        kRightWasDown = 8,
-        kRouted = 0x10,
-    };
-
     WidgetContainer() { AddFlags(kContainer); }
     ~WidgetContainer() override { Clear(); }
     bool LoadWidgetProperties(ResourceManager* manager, bool positionOnly) override;
@@ -39,14 +32,14 @@ public:
     void AddChild(Widget* widget);
     // The first direct child with id; grandchildren are not searched.
     Widget* FindChild(int id);
-    // This frame's button changes as calls of w's handlers; true when one reported a click.
-    bool HandleButtons(Widget* w);
 
     Widget* GetFirstChild() const { return firstChild_; }
-    Widget* GetCaptured() const { return captured_; }
-    Widget* GetHovered() const { return hovered_; }
+    // The front-most child.
+    Widget* LastChild() const;
+    Widget* GetCaptured() const { return input_.GetCaptured(); }
+    Widget* GetHovered() const { return input_.GetHovered(); }
     Sprite* GetBackground() const { return background_; }
-    bool IsRouted() const { return (buttonState_ & kRouted) != 0; }
+    bool IsRouted() const { return input_.IsRouted(); }
 
 protected:
     void SetRouted(bool routed);
@@ -60,22 +53,12 @@ protected:
     bool IsOwnDefinition(const std::string& name) const;
 
 private:
-    void ReadButtons(ITarget* target);
-    int UpdateCaptured(ITarget* target, int x, int y, float dt);
-    int UpdateAndHitTest(ITarget* target, int x, int y, float dt);
     void MoveChildren(int dx, int dy, ITarget* target, bool fromLayout);
-    bool AcceptsMouse(Widget* w);
-    Widget* LastChild() const;
 
-    uint32_t buttonState_ = 0;
+    ContainerInput input_{*this};
     Sprite* background_ = nullptr; // owned by the resource manager
     int tileMode_ = 0;
-    int mouseX_ = 0;
-    int mouseY_ = 0;
-    int wheel_ = 0;
     Widget* firstChild_ = nullptr;
-    Widget* captured_ = nullptr;
-    Widget* hovered_ = nullptr;
     bool readyCheck_ = false;
 };
 

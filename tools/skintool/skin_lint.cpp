@@ -6,8 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "builtin_types.h"
 #include "resource_manager.h"
 #include "script_values.h"
+#include "skin_factory.h"
 #include "skin_script.h"
 #include "widget.h"
 #include "widget_layer.h"
@@ -48,7 +50,7 @@ void ResolveSection(ResourceManager& manager, const char* section, Resolve resol
 // A widget item without a type is a layer the application builds itself.
 void ResolveWidget(ResourceManager& manager, const char* name)
 {
-    std::unique_ptr<Widget> widget(manager.CreateWidget(name, nullptr));
+    std::unique_ptr<Widget> widget(CreateWidget(&manager, name, nullptr));
     if (!widget && manager.GetWidgetValue(name, "Type").empty()) {
         auto* layer = new WidgetLayer;
         layer->SetName(name);
@@ -87,6 +89,7 @@ int Lint(int argc, char** argv, int first)
     }
     SkinScript skin; // outlives the manager, which may still read from its package
     ResourceManager manager;
+    RegisterBuiltinTypes(manager);
     Findings findings;
     manager.SetLogCallback(&findings, Findings::Print);
     manager.SetTextureConstructor(NewSkinTexture);

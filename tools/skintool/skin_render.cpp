@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_types.h"
 #include "resource_manager.h"
 #include "skin_script.h"
 #include "system_names.h"
@@ -226,6 +227,7 @@ int Render(int argc, char** argv, int first)
         return kUsage;
     SkinScript skin; // outlives the manager, which may still read from its package
     ResourceManager manager;
+    RegisterBuiltinTypes(manager);
     manager.SetLogCallback(nullptr, PrintError);
     manager.SetTextureConstructor(NewSkinTexture);
     switch (skin.Load(request.script, std::filesystem::path(), manager)) {

@@ -9,7 +9,6 @@
 #include "resource_manager.h"
 #include "sprite.h"
 #include "test_texture.h"
-#include "widget_container.h"
 
 using namespace RenderEngine;
 using TestSupport::ClockTarget;
@@ -49,12 +48,8 @@ const char kScript[] = R"({
     "Widget": {
         "Values": { "Widgets": ["a", "b"], "Flag": true, "Off": false, "Nothing": null,
                     "HTMLString": "<b>", "Mixed": ["x", 2, true, null, {}, []],
-                    "Members": { "one": 1, "two": 2 } },
-        "LowerType": { "Type": "image" },
-        "NoType": { "Left": 4 },
-        "Panel": { "Type": "WidgetContainer", "Left": 10 }
-    },
-    "WidgetHook": { "Untyped": { "Active": 1 }, "Odd": { "Type": "NoSuchHook" } }
+                    "Members": { "one": 1, "two": 2 } }
+    }
 })";
 
 class ResourceManagerTest : public ::testing::Test {
@@ -262,39 +257,6 @@ TEST_F(ResourceManagerTest, AnAnimatedTextureGivesTheFramesTheScriptLeavesOut)
         target.time += 1;
         gif->Update(&target, 0.1f);
     }
-}
-
-TEST_F(ResourceManagerTest, WidgetFactory)
-{
-    log.entries.clear();
-    EXPECT_EQ(manager.CreateWidget("NoType", nullptr), nullptr);
-    EXPECT_TRUE(log.entries.empty()) << "an item without a type is silently skipped";
-
-    EXPECT_EQ(manager.CreateWidget("LowerType", nullptr), nullptr);
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].function, "RenderEngine::ResourceManager::CreateWidget");
-    EXPECT_EQ(log.entries[0].text, "Unknown Widget type : [image]");
-
-    WidgetContainer owner;
-    owner.SetRect({100, 50, 200, 100});
-    Widget* panel = manager.CreateWidget("Panel", &owner);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetName(), "Panel");
-    EXPECT_EQ(panel->GetOwner(), &owner);
-    EXPECT_EQ(owner.GetFirstChild(), panel);
-    EXPECT_EQ(panel->GetRect().x, 110);
-}
-
-TEST_F(ResourceManagerTest, HookFactoryLogs)
-{
-    log.entries.clear();
-    EXPECT_EQ(manager.GetWidgetHook("Untyped"), nullptr);
-    EXPECT_EQ(manager.GetWidgetHook("Odd"), nullptr);
-    ASSERT_EQ(log.entries.size(), 2u);
-    EXPECT_EQ(log.entries[0].function, "RenderEngine::ResourceManager::GetWidgetHook");
-    EXPECT_EQ(log.entries[0].text, "Unknown WidgetHook type for [Untyped] item.");
-    EXPECT_EQ(log.entries[1].function, "RenderEngine::ResourceManager::CreateWidgetHook");
-    EXPECT_EQ(log.entries[1].text, "Unknown WidgetHook type : [NoSuchHook]");
 }
 
 TEST_F(ResourceManagerTest, ClearCachesForgetsMacrosAndObjects)

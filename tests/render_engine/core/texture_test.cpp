@@ -143,6 +143,19 @@ TEST(Texture, DrawsOfEveryFrameWaitingForOnePresentShowTheirFrames)
     EXPECT_EQ(target.At(19, 3), 0x001F);
 }
 
+// Every frame of an animation stays decoded; one too large for that is shown still.
+TEST(Texture, AnimatedGifTooLargeToKeepEveryFrameLoadsAsAPicture)
+{
+    Texture texture;
+    ASSERT_TRUE(LoadBytes(texture, Fixture("huge_animated.gif")));
+    EXPECT_FALSE(texture.IsAnimated());
+    EXPECT_EQ(texture.GetWidth(), 4100);
+    CanvasTarget target;
+    texture.Draw(&target, 0, 0, {0, 0, 8, 6});
+    target.Present(0);
+    EXPECT_EQ(target.At(3, 3), 0xF800);
+}
+
 TEST(Texture, SingleFrameGifLoadsAsAPicture)
 {
     Texture texture;

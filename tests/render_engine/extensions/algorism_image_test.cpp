@@ -7,6 +7,7 @@
 #include "algorism_image.h"
 #include "animation.h"
 #include "canvas_layer_fixture.h"
+#include "skin_factory.h"
 
 using namespace RenderEngine;
 using TestSupport::TestPicture;
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(NumeralTest, KeysSetEveryPartAndUnparsableValuesChangeNothing)
 {
-    std::unique_ptr<Widget> keyedWidget(manager.CreateWidget("Keyed", nullptr));
+    std::unique_ptr<Widget> keyedWidget(CreateWidget(&manager, "Keyed", nullptr));
     auto* keyed = dynamic_cast<AlgorismImage*>(keyedWidget.get());
     ASSERT_TRUE(keyed);
     EXPECT_TRUE(keyed->IsStatic());
@@ -93,7 +94,7 @@ TEST_F(NumeralTest, KeysSetEveryPartAndUnparsableValuesChangeNothing)
     EXPECT_EQ(keyed->GetMinusSprite(), Picture("minus"));
     EXPECT_EQ(keyed->GetPostfixSprite(), Picture("pct"));
 
-    std::unique_ptr<Widget> garbledWidget(manager.CreateWidget("Garbled", nullptr));
+    std::unique_ptr<Widget> garbledWidget(CreateWidget(&manager, "Garbled", nullptr));
     auto* garbled = dynamic_cast<AlgorismImage*>(garbledWidget.get());
     ASSERT_TRUE(garbled);
     EXPECT_EQ(garbled->GetDigitAnimation(), nullptr);

@@ -2,6 +2,7 @@
 // neither "flash.ocx" beside this program nor the control's class registered.
 #include <gtest/gtest.h>
 
+#include "builtin_types.h"
 #include "flash.h"
 #include "flash_host.h"
 #include "resource_manager.h"
@@ -30,6 +31,7 @@ TEST(FlashWithoutControl, ReadsItsKeysAndDrawsNothing)
     TestTexture::Pictures() = {{"red", {16, 16, kRed}}};
     ResourceManager manager;
     manager.SetTextureConstructor(TestTexture::Make);
+    RegisterBuiltinTypes(manager);
     ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
     TestCanvasTarget target;
     rectangle view = {0, 0, 64, 32};

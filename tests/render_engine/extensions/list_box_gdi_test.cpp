@@ -1,6 +1,7 @@
 // A list box whose rows are rendered with the real GDI, checked on the composed pixels.
 #include <gtest/gtest.h>
 
+#include "builtin_types.h"
 #include "list_box.h"
 #include "resource_manager.h"
 #include "test_texture.h"
@@ -40,6 +41,7 @@ protected:
                                    {"bar2", {10, 10, kGreen}},
                                    {"bar3", {10, 10, kGreen}}};
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         rectangle view = {0, 0, 128, 128};
         target.Create(nullptr, &manager, false, &view);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "builtin_types.h"
 #include "list_box.h"
 #include "resource_manager.h"
 #include "test_texture.h"
@@ -85,6 +86,7 @@ protected:
             {"down1", {10, 10, kDown}},  {"down2", {10, 10, kDown}},   {"down3", {10, 10, kDown}},
             {"thumb0", {10, 4, kCap}},   {"thumb1", {10, 4, kMiddle}}, {"thumb2", {10, 4, kCap}}};
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         manager.RegisterWidgetType("ListBox", RecordingListBox::Make);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         rectangle view = {0, 0, 128, 128};

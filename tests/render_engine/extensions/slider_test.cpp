@@ -5,6 +5,7 @@
 
 #include "animation.h"
 #include "canvas_layer_fixture.h"
+#include "skin_factory.h"
 #include "slider.h"
 #include "widget_test_support.h"
 
@@ -62,7 +63,7 @@ protected:
     // A slider made from a definition outside the layer; deleted with the fixture.
     Slider* Load(const char* name)
     {
-        Widget* widget = manager.CreateWidget(name, nullptr);
+        Widget* widget = CreateWidget(&manager, name, nullptr);
         loose.emplace_back(widget);
         return dynamic_cast<Slider*>(widget);
     }
@@ -237,7 +238,7 @@ TEST_F(SliderTest, ThumbSitsOnTheTrackAtTheValueCentredAcross)
 TEST_F(SliderTest, ARangeChangeMovesTheValueIntoTheRange)
 {
     layer->Clear();
-    auto* ranged = static_cast<Slider*>(manager.CreateWidget("RangeOnly", layer));
+    auto* ranged = static_cast<Slider*>(CreateWidget(&manager, "RangeOnly", layer));
     ASSERT_TRUE(ranged);
     EXPECT_EQ(ranged->GetValue(), 50) << "a range without a value starts at its first bound";
     Frame(250, 150, false);

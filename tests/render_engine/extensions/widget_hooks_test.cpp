@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "builtin_types.h"
 #include "log_capture.h"
 #include "resource_manager.h"
+#include "skin_factory.h"
 #include "widget_button_flash.h"
 #include "widget_container.h"
 #include "widget_dragger.h"
@@ -75,6 +77,7 @@ protected:
     void SetUp() override
     {
         log.Attach(manager);
+        RegisterBuiltinTypes(manager);
         manager.RegisterHookType("Recorder", RecordingHook::Make);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         target.SetLogCallback(&targetLog, TargetLog::Record);
@@ -85,7 +88,7 @@ protected:
 
     template <class Hook> Hook* Named(const char* name)
     {
-        Hook* hook = dynamic_cast<Hook*>(manager.GetWidgetHook(name));
+        Hook* hook = dynamic_cast<Hook*>(GetWidgetHook(&manager, name));
         EXPECT_NE(hook, nullptr) << name;
         return hook;
     }
@@ -113,12 +116,12 @@ TEST_F(WidgetHooks, TypeNamesMakeTheirClassesPlayingOnlyWhereTheClassStartsSo)
     for (Case c : {Case{"ButtonFlash", false}, Case{"Dragger", false}, Case{"Events", true},
                    Case{"HookChain", true}, Case{"Mover", false}, Case{"Pulser", false},
                    Case{"Timeout", false}}) {
-        WidgetHook* hook = manager.CreateWidgetHook(c.type);
+        WidgetHook* hook = CreateWidgetHook(&manager, c.type);
         ASSERT_NE(hook, nullptr) << c.type;
         EXPECT_EQ(hook->IsPlaying(), c.playing) << c.type;
     }
-    EXPECT_NE(dynamic_cast<WidgetDragger*>(manager.CreateWidgetHook("Dragger")), nullptr);
-    EXPECT_NE(dynamic_cast<WidgetMover*>(manager.CreateWidgetHook("Mover")), nullptr);
+    EXPECT_NE(dynamic_cast<WidgetDragger*>(CreateWidgetHook(&manager, "Dragger")), nullptr);
+    EXPECT_NE(dynamic_cast<WidgetMover*>(CreateWidgetHook(&manager, "Mover")), nullptr);
 }
 
 TEST_F(WidgetHooks, TimeoutReportsTheIdOnceWhenItsSecondsHaveAccumulated)
@@ -215,7 +218,7 @@ TEST_F(WidgetHooks, MoverMovesTheOwnerSoThatTheWidgetCornerLands)
     Probe* child = new Probe;
     owner.AddChild(child);
     child->SetRect({20, 30, 10, 10});
-    auto* mover = dynamic_cast<WidgetMover*>(manager.CreateWidgetHook("Mover"));
+    auto* mover = dynamic_cast<WidgetMover*>(CreateWidgetHook(&manager, "Mover"));
     ASSERT_NE(mover, nullptr);
     mover->SetMoveParent(true);
     mover->AddWayPoint(20, 30, 0);
@@ -327,7 +330,7 @@ TEST_F(WidgetHooks, ButtonFlashTogglesTheHoverLookOnlyWhileTheMouseIsAway)
 TEST_F(WidgetHooks, ChainReportsTheFirstHooksIdWithoutAskingTheSecond)
 {
     WidgetHookChain* chain = Named<WidgetHookChain>("chain");
-    ASSERT_EQ(chain->GetHook1(), manager.GetWidgetHook("timeout"));
+    ASSERT_EQ(chain->GetHook1(), GetWidgetHook(&manager, "timeout"));
     auto* second = dynamic_cast<RecordingHook*>(chain->GetHook2());
     ASSERT_NE(second, nullptr);
     widget.AttachHook(chain);
@@ -364,7 +367,7 @@ TEST_F(WidgetHooks, ChainsNamingEachOtherEndInsteadOfRecursing)
 
 TEST_F(WidgetHooks, EventsPassCallsWhilePlayingButUpdatesAlways)
 {
-    auto* events = dynamic_cast<WidgetEvents*>(manager.CreateWidgetHook("Events"));
+    auto* events = dynamic_cast<WidgetEvents*>(CreateWidgetHook(&manager, "Events"));
     ASSERT_NE(events, nullptr);
     std::vector<std::string> calls;
     events->onUpdate = {&calls, [](void* o, Widget* w, ITarget*, int x, int, float) {
@@ -407,6 +410,7 @@ class DrivenHooks : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterBuiltinTypes(manager);
         manager.RegisterWidgetType("Plain", Plain::Make);
         ASSERT_TRUE(manager.LoadScript(kLayerScript, sizeof kLayerScript - 1));
         rectangle view = {0, 0, 200, 100};

@@ -25,4 +25,6 @@ convert -size 4x1 xc:none -fill '#FF000080' -draw 'point 1,0' -fill '#0000FFFF' 
 # Three frames of 10 hundredths of a second each.
 convert -delay 10 -size 8x6 xc:red xc:lime xc:blue -loop 0 animated.gif
 convert -size 8x6 xc:red single.gif
+# Two frames of 4100x4100: more pixels than an animation may keep decoded.
+convert -delay 10 -size 4100x4100 xc:red xc:lime -loop 0 huge_animated.gif
 touch stamp

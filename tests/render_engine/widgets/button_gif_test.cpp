@@ -1,6 +1,7 @@
 // Buttons showing the frames of an animated GIF, decoded by the real texture.
 #include <gtest/gtest.h>
 
+#include "builtin_types.h"
 #include "button.h"
 #include "resource_manager.h"
 #include "widget_layer.h"
@@ -27,6 +28,7 @@ const char kScript[] = R"({
 TEST(ButtonGifTest, ButtonsSharingAGifShowTheirOwnFramesInOneFrame)
 {
     ResourceManager manager;
+    RegisterBuiltinTypes(manager);
     ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
     TestCanvasTarget target;
     rectangle view = {0, 0, 64, 32};

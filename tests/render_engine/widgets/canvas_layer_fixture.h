@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "builtin_types.h"
 #include "resource_manager.h"
 #include "test_texture.h"
 #include "widget_layer.h"
@@ -25,6 +26,7 @@ protected:
         TestTexture::Pictures() = pictures;
         TestTexture::Calls().clear();
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         ASSERT_TRUE(manager.LoadScript(script, size));
         rectangle view = {0, 0, viewWidth, viewHeight};
         target.Create(nullptr, &manager, false, &view);

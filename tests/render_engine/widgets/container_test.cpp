@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_types.h"
 #include "canvas_layer_fixture.h"
 #include "resource_manager.h"
 #include "widget_container.h"
@@ -33,6 +34,7 @@ class ContainerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterBuiltinTypes(manager);
         manager.RegisterWidgetType("Probe", Probe::Make);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         rectangle view = {0, 0, 200, 100};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "builtin_types.h"
 #include "label.h"
 #include "resource_manager.h"
 #include "test_texture.h"
@@ -40,6 +41,7 @@ protected:
     {
         TestTexture::Pictures() = {{"blue", {16, 16, kBlue}}};
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         rectangle view = {0, 0, 128, 64};
         target.Create(nullptr, &manager, false, &view);

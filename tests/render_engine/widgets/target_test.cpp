@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "builtin_types.h"
 #include "resource_manager.h"
 #include "test_texture.h"
 #include "widget_container.h"
@@ -91,6 +92,7 @@ struct LayerPusher {
 TEST(TargetLayers, AClickThatPushesALayerEndsTheFrame)
 {
     ResourceManager manager;
+    RegisterBuiltinTypes(manager);
     manager.RegisterWidgetType("Probe", Probe::Make);
     ASSERT_TRUE(manager.LoadScript(kLayers, sizeof kLayers - 1));
     TestTarget target;
@@ -163,6 +165,7 @@ protected:
                                    {"white", {4, 4, kWhite}},
                                    {"grey", {8, 8, kGrey}}};
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         manager.RegisterWidgetType("Probe", Probe::Make);
         ASSERT_TRUE(manager.LoadScript(kScene, sizeof kScene - 1));
         rectangle view = {0, 0, 128, 64};

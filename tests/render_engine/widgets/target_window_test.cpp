@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "builtin_types.h"
 #include "resource_manager.h"
 #include "target.h"
 #include "test_texture.h"
@@ -50,6 +51,7 @@ TEST(TargetWindow, TakesTheClientAreaAndPresentsIntoTheWindow)
     TestTexture::Pictures() = {{"blue", {16, 16, 0x001F}}, {"red", {4, 4, 0xF800}}};
     ResourceManager manager;
     manager.SetTextureConstructor(TestTexture::Make);
+    RegisterBuiltinTypes(manager);
     ASSERT_TRUE(manager.LoadScript(kScene, sizeof kScene - 1));
     HWND window = MakeWindow(128, 64);
     ASSERT_NE(window, nullptr);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "builtin_types.h"
 #include "log_capture.h"
 #include "resource_manager.h"
+#include "skin_factory.h"
 #include "widget_container.h"
 #include "widget_hook.h"
 #include "widget_layer.h"
@@ -63,6 +65,7 @@ protected:
         log.Attach(manager);
         CurrentManager = &manager;
         ResourceManager::SetString("BTN_CLOSE", "8");
+        RegisterBuiltinTypes(manager);
         manager.RegisterWidgetType("Probe", Probe::Make);
         manager.RegisterHookType("Recorder", RecordingHook::Make);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
@@ -84,7 +87,7 @@ protected:
 
 TEST_F(WidgetBase, ReadsTheCommonKeysInOrder)
 {
-    std::unique_ptr<Widget> strip(manager.CreateWidget("Strip", nullptr));
+    std::unique_ptr<Widget> strip(CreateWidget(&manager, "Strip", nullptr));
     auto* owner = static_cast<WidgetContainer*>(strip.get());
     ASSERT_EQ(owner->GetRect().y, 291);
 
@@ -111,7 +114,7 @@ TEST_F(WidgetBase, ReadsTheCommonKeysInOrder)
 
 TEST_F(WidgetBase, AnchorsAndNamedRectangles)
 {
-    std::unique_ptr<Widget> box(manager.CreateWidget("Box", nullptr));
+    std::unique_ptr<Widget> box(CreateWidget(&manager, "Box", nullptr));
     auto* owner = static_cast<WidgetContainer*>(box.get());
     Widget* anchored = Child(owner, "Anchored");
     EXPECT_EQ(anchored->GetRect().x, 30);
@@ -137,7 +140,7 @@ TEST_F(WidgetBase, AnchorsAndNamedRectangles)
 
 TEST_F(WidgetBase, ADefinitionListingItsOwnContainerIsSkipped)
 {
-    std::unique_ptr<Widget> loop(manager.CreateWidget("Loop", nullptr));
+    std::unique_ptr<Widget> loop(CreateWidget(&manager, "Loop", nullptr));
     auto* inner =
         static_cast<WidgetContainer*>(Child(static_cast<WidgetContainer*>(loop.get()), "Inner"));
     ASSERT_NE(inner, nullptr);
@@ -149,14 +152,14 @@ TEST_F(WidgetBase, ADefinitionListingItsOwnContainerIsSkipped)
 
 TEST_F(WidgetBase, HooksAreSharedByNameOrMadeByType)
 {
-    std::unique_ptr<Widget> hooked(manager.CreateWidget("Hooked", nullptr));
-    auto* shared = static_cast<RecordingHook*>(manager.GetWidgetHook("shared"));
+    std::unique_ptr<Widget> hooked(CreateWidget(&manager, "Hooked", nullptr));
+    auto* shared = static_cast<RecordingHook*>(GetWidgetHook(&manager, "shared"));
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(hooked->GetHook(), shared);
     EXPECT_TRUE(shared->IsPlaying()) << "its item says Active";
     EXPECT_EQ(shared->GetName(), "shared");
 
-    std::unique_ptr<Widget> both(manager.CreateWidget("Both", nullptr));
+    std::unique_ptr<Widget> both(CreateWidget(&manager, "Both", nullptr));
     auto* own = static_cast<RecordingHook*>(both->GetHook());
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, shared) << "HookType wins over Hook";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "builtin_types.h"
 #include "button.h"
 #include "control_id.h"
 #include "decoded_texture.h"
@@ -103,6 +104,7 @@ protected:
     void SetUp() override
     {
         log.Attach(manager);
+        RegisterBuiltinTypes(manager);
         manager.SetTextureConstructor(DecodedTexture::Make);
         CurrentManager = &manager;
         // As setup.exe reads a package beside it: names "img/ENTRY" from the open img.wcg.

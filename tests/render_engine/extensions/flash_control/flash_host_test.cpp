@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_types.h"
 #include "flash.h"
 #include "flash_control_record.h"
 #include "flash_host.h"
@@ -372,6 +373,7 @@ protected:
         FlashHostTest::SetUp();
         TestTexture::Pictures() = {{"red", {16, 16, kRed}}};
         manager.SetTextureConstructor(TestTexture::Make);
+        RegisterBuiltinTypes(manager);
         ASSERT_TRUE(manager.LoadScript(kScript, sizeof kScript - 1));
         rectangle view = {0, 0, 64, 32};
         target.Create(nullptr, &manager, false, &view);

@@ -27,4 +27,8 @@ private:
     ResourceManager* manager_;
 };
 
+// Evaluates a property expression over widget's geometry; value stays unchanged on failure.
+bool CalculateWidgetProperty(ResourceManager* manager, const char* expression, Widget* widget,
+                             double& value);
+
 } // namespace RenderEngine

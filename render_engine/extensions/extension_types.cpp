@@ -1,10 +1,15 @@
-#include "hook_types.h"
+#include "extension_types.h"
 
+#include "algorism_image.h"
+#include "flash.h"
+#include "list_box.h"
 #include "resource_manager.h"
+#include "slider.h"
 #include "widget_button_flash.h"
 #include "widget_dragger.h"
 #include "widget_events.h"
 #include "widget_hook_chain.h"
+#include "widget_matrix.h"
 #include "widget_mover.h"
 #include "widget_pulser.h"
 #include "widget_timeout.h"
@@ -13,6 +18,11 @@ namespace RenderEngine {
 
 namespace {
 
+template <class Type> Widget* MakeWidget()
+{
+    return new Type;
+}
+
 template <class Hook> WidgetHook* MakeHook()
 {
     return new Hook;
@@ -20,8 +30,13 @@ template <class Hook> WidgetHook* MakeHook()
 
 } // namespace
 
-void RegisterHookTypes(ResourceManager& manager)
+void RegisterExtensionTypes(ResourceManager& manager)
 {
+    manager.RegisterWidgetType("Flash", MakeWidget<Flash>);
+    manager.RegisterWidgetType("Slider", MakeWidget<Slider>);
+    manager.RegisterWidgetType("AlgorismImage", MakeWidget<AlgorismImage>);
+    manager.RegisterWidgetType("WidgetMatrix", MakeWidget<WidgetMatrix>);
+    manager.RegisterWidgetType("ListBox", MakeWidget<ListBox>);
     manager.RegisterHookType("ButtonFlash", MakeHook<WidgetButtonFlash>);
     manager.RegisterHookType("Dragger", MakeHook<WidgetDragger>);
     manager.RegisterHookType("Events", MakeHook<WidgetEvents>);

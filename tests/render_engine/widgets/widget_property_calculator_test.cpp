@@ -4,6 +4,7 @@
 #include "resource_manager.h"
 #include "widget.h"
 #include "widget_container.h"
+#include "widget_property_calculator.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;
@@ -54,7 +55,7 @@ TEST_F(PropertyExpressions, ReadTheWidgetAndItsOwner)
     };
     for (const Case& c : cases) {
         double value = -1;
-        EXPECT_TRUE(manager.Calculate(c.expression, widget, value)) << c.expression;
+        EXPECT_TRUE(CalculateWidgetProperty(&manager, c.expression, widget, value)) << c.expression;
         EXPECT_DOUBLE_EQ(value, c.value) << c.expression;
     }
     EXPECT_TRUE(log.entries.empty());
@@ -65,7 +66,7 @@ TEST_F(PropertyExpressions, FailuresLeaveTheValueAndLog)
     for (const char* expression : {"Widths", "2i", "1/"}) {
         log.entries.clear();
         double value = 42;
-        EXPECT_FALSE(manager.Calculate(expression, widget, value)) << expression;
+        EXPECT_FALSE(CalculateWidgetProperty(&manager, expression, widget, value)) << expression;
         EXPECT_EQ(value, 42);
         ASSERT_EQ(log.entries.size(), 1u) << expression;
         EXPECT_EQ(log.entries[0].function, "RenderEngine::ResourceManager::Calculate");
@@ -75,20 +76,20 @@ TEST_F(PropertyExpressions, FailuresLeaveTheValueAndLog)
     }
     log.entries.clear();
     double value = 42;
-    EXPECT_FALSE(manager.Calculate("", widget, value));
+    EXPECT_FALSE(CalculateWidgetProperty(&manager, "", widget, value));
     EXPECT_TRUE(log.entries.empty());
 }
 
 TEST_F(PropertyExpressions, AssignmentsChangeTheRectangle)
 {
     double value = 0;
-    EXPECT_TRUE(manager.Calculate("Width=120", widget, value));
+    EXPECT_TRUE(CalculateWidgetProperty(&manager, "Width=120", widget, value));
     EXPECT_EQ(value, 120);
     EXPECT_EQ(widget->GetRect().width, 120);
-    EXPECT_TRUE(manager.Calculate("OwnerHeight=99.7", widget, value));
+    EXPECT_TRUE(CalculateWidgetProperty(&manager, "OwnerHeight=99.7", widget, value));
     EXPECT_EQ(owner.GetRect().height, 99);
 
-    EXPECT_TRUE(manager.Calculate("Right=5", widget, value));
+    EXPECT_TRUE(CalculateWidgetProperty(&manager, "Right=5", widget, value));
     EXPECT_EQ(value, 5);
     EXPECT_EQ(widget->GetRect().width, 120);
     ASSERT_EQ(log.entries.size(), 1u);
@@ -102,7 +103,7 @@ TEST(PropertyExpressionsAlone, OwnerNamesReadZeroWithoutAnOwner)
     PlainWidget widget;
     widget.SetRect({1, 2, 30, 40});
     double value = -1;
-    EXPECT_TRUE(manager.Calculate("OwnerWidth + Width", &widget, value));
+    EXPECT_TRUE(CalculateWidgetProperty(&manager, "OwnerWidth + Width", &widget, value));
     EXPECT_EQ(value, 30);
 }
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     scene.widget->SetRect({1, 2, 30, 40});
     double number = 0;
-    scene.manager.Calculate(text.c_str(), scene.widget, number);
+    CalculateWidgetProperty(&scene.manager, text.c_str(), scene.widget, number);
     TruncateToInt32(number);
 
     int32_t integer = 0;

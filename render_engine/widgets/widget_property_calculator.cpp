@@ -115,16 +115,17 @@ bool WidgetPropertyCalculator::SetVariable(const std::string& name, const Comple
     return true;
 }
 
-bool ResourceManager::Calculate(const char* expression, Widget* widget, double& value)
+bool CalculateWidgetProperty(ResourceManager* manager, const char* expression, Widget* widget,
+                             double& value)
 {
     if (!expression || !*expression || !widget)
         return false;
-    WidgetPropertyCalculator calculator(widget, this);
+    WidgetPropertyCalculator calculator(widget, manager);
     Complex result;
     // A complex result counts as a failed evaluation.
     if (!calculator.Evaluate(expression, result) || result.imag() != 0) {
-        Log("RenderEngine::ResourceManager::Calculate", kLogExpression,
-            "Express [%s] calculate failed.", expression);
+        manager->Log("RenderEngine::ResourceManager::Calculate", kLogExpression,
+                     "Express [%s] calculate failed.", expression);
         return false;
     }
     value = result.real();
