@@ -3,10 +3,10 @@
 // reports them at its next frame tick.
 #pragma once
 
-#include "msg_thread.h"
-#include "task_data.h"
-#include "transfer_limits.h"
-#include "worker_thread.h"
+#include "base/threads/msg_thread.h"
+#include "tasks/task_data.h"
+#include "tasks/transfer_limits.h"
+#include "tasks/worker_thread.h"
 
 #include <windows.h>
 

@@ -1,34 +1,34 @@
-#include "resource_manager.h"
+#include "render_engine/core/resource_manager.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "algorism_image.h"
-#include "animation.h"
-#include "bitmap_image.h"
-#include "button.h"
-#include "custom_widget.h"
-#include "flash.h"
-#include "hook_types.h"
-#include "image.h"
-#include "json_reader.h"
-#include "label.h"
-#include "list_box.h"
-#include "resource_loader.h"
-#include "resource_package.h"
-#include "script_values.h"
-#include "slider.h"
-#include "sprite.h"
-#include "texture_interface.h"
-#include "widget.h"
-#include "widget_container.h"
-#include "widget_hook.h"
-#include "widget_matrix.h"
+#include "render_engine/extensions/algorism_image.h"
+#include "render_engine/widgets/animation.h"
+#include "render_engine/widgets/bitmap_image.h"
+#include "render_engine/widgets/button.h"
+#include "render_engine/widgets/custom_widget.h"
+#include "render_engine/extensions/flash.h"
+#include "render_engine/extensions/hook_types.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/core/json_reader.h"
+#include "render_engine/widgets/label.h"
+#include "render_engine/extensions/list_box.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/core/resource_package.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/extensions/slider.h"
+#include "render_engine/widgets/sprite.h"
+#include "render_engine/core/texture_interface.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_hook.h"
+#include "render_engine/extensions/widget_matrix.h"
 
 #ifdef _WIN32
-#include "texture.h"
+#include "render_engine/core/texture.h"
 #endif
 
 namespace RenderEngine {

@@ -1,11 +1,11 @@
-#include "texture.h"
+#include "render_engine/core/texture.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gif_image.h"
-#include "resource_loader.h"
-#include "w_canvas.h"
+#include "render_engine/core/gif_image.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/raster/w_canvas.h"
 
 namespace RenderEngine {
 

@@ -2,9 +2,9 @@
 // screen-compatible bitmap kept between frames, with the key colour made transparent.
 #include <windows.h>
 
-#include "flash.h"
-#include "flash_host.h"
-#include "texture_interface.h"
+#include "render_engine/extensions/flash.h"
+#include "render_engine/extensions/flash_host.h"
+#include "render_engine/core/texture_interface.h"
 
 namespace RenderEngine {
 

@@ -1,13 +1,13 @@
-#include "hook_types.h"
+#include "render_engine/extensions/hook_types.h"
 
-#include "resource_manager.h"
-#include "widget_button_flash.h"
-#include "widget_dragger.h"
-#include "widget_events.h"
-#include "widget_hook_chain.h"
-#include "widget_mover.h"
-#include "widget_pulser.h"
-#include "widget_timeout.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/widget_button_flash.h"
+#include "render_engine/extensions/widget_dragger.h"
+#include "render_engine/extensions/widget_events.h"
+#include "render_engine/extensions/widget_hook_chain.h"
+#include "render_engine/extensions/widget_mover.h"
+#include "render_engine/extensions/widget_pulser.h"
+#include "render_engine/extensions/widget_timeout.h"
 
 namespace RenderEngine {
 

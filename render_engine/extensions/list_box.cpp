@@ -1,13 +1,13 @@
-#include "list_box.h"
+#include "render_engine/extensions/list_box.h"
 
 #include <cstdint>
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "rich_text.h"
-#include "script_values.h"
-#include "sprite.h"
+#include "render_engine/widgets/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/rich_text.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/sprite.h"
 
 namespace RenderEngine {
 

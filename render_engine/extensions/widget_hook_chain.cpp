@@ -1,10 +1,10 @@
-#include "widget_hook_chain.h"
+#include "render_engine/extensions/widget_hook_chain.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "resource_manager.h"
+#include "render_engine/core/resource_manager.h"
 
 namespace RenderEngine {
 

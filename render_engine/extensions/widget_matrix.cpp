@@ -1,11 +1,11 @@
-#include "widget_matrix.h"
+#include "render_engine/extensions/widget_matrix.h"
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
-#include "resource_manager.h"
-#include "widget_keys.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/widget_keys.h"
 
 namespace RenderEngine {
 

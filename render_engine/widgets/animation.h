@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "movement.h"
-#include "sprite.h"
+#include "render_engine/widgets/movement.h"
+#include "render_engine/widgets/sprite.h"
 
 namespace RenderEngine {
 

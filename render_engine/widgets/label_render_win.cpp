@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "label.h"
-#include "rich_text.h"
+#include "render_engine/widgets/label.h"
+#include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {
 

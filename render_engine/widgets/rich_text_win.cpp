@@ -2,7 +2,7 @@
 // context's current font on first use and deleted when the call ends.
 #include <windows.h>
 
-#include "rich_text.h"
+#include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {
 

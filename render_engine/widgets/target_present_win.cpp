@@ -1,7 +1,7 @@
 // Copying the composed canvas into the bound window.
 #include <windows.h>
 
-#include "target.h"
+#include "render_engine/widgets/target.h"
 
 namespace RenderEngine {
 

@@ -1,10 +1,10 @@
-#include "widget_container.h"
+#include "render_engine/widgets/widget_container.h"
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget_hook.h"
+#include "render_engine/widgets/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

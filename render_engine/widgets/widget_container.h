@@ -3,7 +3,7 @@
 // into the children's button handlers and reports a clicked child's id upward.
 #pragma once
 
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "animation.h"
-#include "log_capture.h"
-#include "resource_manager.h"
-#include "sprite.h"
-#include "test_texture.h"
-#include "widget_container.h"
+#include "render_engine/widgets/animation.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/sprite.h"
+#include "tests/render_engine/widgets/test_texture.h"
+#include "render_engine/widgets/widget_container.h"
 
 using namespace RenderEngine;
 using TestSupport::ClockTarget;

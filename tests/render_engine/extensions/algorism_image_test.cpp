@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "algorism_image.h"
-#include "animation.h"
-#include "canvas_layer_fixture.h"
+#include "render_engine/extensions/algorism_image.h"
+#include "render_engine/widgets/animation.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 
 using namespace RenderEngine;
 using TestSupport::TestPicture;

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "resource_manager.h"
-#include "target.h"
-#include "test_texture.h"
-#include "widget_layer.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/target.h"
+#include "tests/render_engine/widgets/test_texture.h"
+#include "render_engine/widgets/widget_layer.h"
 
 using namespace RenderEngine;
 using TestSupport::TestTexture;

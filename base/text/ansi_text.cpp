@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "base/text/ansi_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
