@@ -34,7 +34,7 @@ private:
 class ScreenBitmap : public BaseWin::UniqueGdiObject<HBITMAP> {
 public:
     ScreenBitmap(HDC screen, int width, int height)
-        : UniqueGdiObject(CreateCompatibleBitmap(screen, width, height))
+        : BaseWin::UniqueGdiObject<HBITMAP>(CreateCompatibleBitmap(screen, width, height))
     {
     }
 };
