@@ -1,4 +1,4 @@
-#include "archive_allocator.h"
+#include "install/archive_allocator.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "archive_extraction.h"
+#include "install/archive_extraction.h"
 
-#include "archive_reader.h"
-#include "install_state.h"
-#include "wide_path.h"
+#include "install/archive_reader.h"
+#include "install/install_state.h"
+#include "base/text/code_page_conversion.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Extraction of the installation's 7z archives over the LZMA SDK's 7z reader.
 #pragma once
 
-#include "archive_result.h"
-#include "archive_size_limit.h"
+#include "install/archive_result.h"
+#include "install/archive_size_limit.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "archive_memory_stream.h"
+#include "install/archive_memory_stream.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "archive_reader.h"
+#include "install/archive_reader.h"
 
-#include "archive_result.h"
-#include "path_safety.h"
+#include "install/archive_result.h"
+#include "base/files/path_safety.h"
 
 #include "7zCrc.h"
 

@@ -1,4 +1,4 @@
-#include "declared_body_length.h"
+#include "tasks/declared_body_length.h"
 
 #include <cctype>
 #include <limits>

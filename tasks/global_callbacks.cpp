@@ -1,4 +1,4 @@
-#include "global_callbacks.h"
+#include "tasks/global_callbacks.h"
 
 TickCallbackList* TickCallbacks = nullptr;
 URLToFileFinishedBriefList* URLToFileFinishedBrief = nullptr;

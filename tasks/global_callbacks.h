@@ -2,7 +2,7 @@
 // exist from StartWorkerTasks to StopWorkerTasks and are used on the main thread only.
 #pragma once
 
-#include "callback_list.h"
+#include "base/threads/callback_list.h"
 
 #include <string>
 

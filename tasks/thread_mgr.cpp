@@ -1,7 +1,7 @@
-#include "thread_mgr.h"
+#include "tasks/thread_mgr.h"
 
-#include "global_callbacks.h"
-#include "url_tasks.h"
+#include "tasks/global_callbacks.h"
+#include "tasks/url_tasks.h"
 
 namespace WorkerTaskThread {
 

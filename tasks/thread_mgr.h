@@ -4,10 +4,10 @@
 #pragma once
 
 #include "base/win/critical_section.h"
-#include "msg_thread.h"
-#include "task_data.h"
-#include "transfer_limits.h"
-#include "worker_thread.h"
+#include "base/threads/msg_thread.h"
+#include "tasks/task_data.h"
+#include "tasks/transfer_limits.h"
+#include "tasks/worker_thread.h"
 
 #include <windows.h>
 

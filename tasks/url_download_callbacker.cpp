@@ -1,6 +1,6 @@
-#include "url_download_callbacker.h"
+#include "tasks/url_download_callbacker.h"
 
-#include "text_conversion.h"
+#include "base/text/code_page_conversion.h"
 
 #include <wininet.h>
 

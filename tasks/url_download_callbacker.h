@@ -6,9 +6,9 @@
 #pragma once
 
 #include "base/win/critical_section.h"
-#include "declared_body_length.h"
-#include "transfer_limits.h"
-#include "url_task_data.h"
+#include "tasks/declared_body_length.h"
+#include "tasks/transfer_limits.h"
+#include "tasks/url_task_data.h"
 
 #include <urlmon.h>
 #include <windows.h>

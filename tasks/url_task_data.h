@@ -1,7 +1,7 @@
 // The records of the two download tasks: into a file (kind 1) and into text (kind 2).
 #pragma once
 
-#include "task_data.h"
+#include "tasks/task_data.h"
 
 #include <map>
 #include <string>

@@ -1,11 +1,11 @@
-#include "url_tasks.h"
+#include "tasks/url_tasks.h"
 
 #include "base/win/unique_handle.h"
-#include "folders.h"
-#include "global_callbacks.h"
-#include "text_conversion.h"
-#include "thread_mgr.h"
-#include "worker_thread.h"
+#include "base/files/folders.h"
+#include "tasks/global_callbacks.h"
+#include "base/text/code_page_conversion.h"
+#include "tasks/thread_mgr.h"
+#include "tasks/worker_thread.h"
 
 #include <urlmon.h>
 #include <windows.h>

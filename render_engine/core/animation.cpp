@@ -1,8 +1,8 @@
-#include "animation.h"
+#include "render_engine/core/animation.h"
 
 #include <cmath>
 
-#include "texture_interface.h"
+#include "render_engine/core/texture_interface.h"
 
 namespace RenderEngine {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "movement.h"
-#include "sprite.h"
+#include "render_engine/core/movement.h"
+#include "render_engine/core/sprite.h"
 
 namespace RenderEngine {
 

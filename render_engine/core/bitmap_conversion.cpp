@@ -1,8 +1,8 @@
-#include "bitmap_conversion.h"
+#include "render_engine/core/bitmap_conversion.h"
 
 #include <vector>
 
-#include "gdi_handles.h"
+#include "render_engine/core/gdi_handles.h"
 
 namespace RenderEngine {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 namespace RenderEngine {
 

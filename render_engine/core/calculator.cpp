@@ -1,4 +1,4 @@
-#include "calculator.h"
+#include "render_engine/core/calculator.h"
 
 #include <cmath>
 #include <cstdint>

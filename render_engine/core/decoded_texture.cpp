@@ -1,9 +1,9 @@
-#include "decoded_texture.h"
+#include "render_engine/core/decoded_texture.h"
 
 #include <cstdint>
 
-#include "resource_loader.h"
-#include "w_alpha_bitmap.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 namespace RenderEngine {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "texture_interface.h"
-#include "w_bitmap.h"
+#include "render_engine/core/texture_interface.h"
+#include "render_engine/raster/w_bitmap.h"
 
 namespace RenderEngine {
 

@@ -1,15 +1,15 @@
-#include "drawable_cache.h"
+#include "render_engine/core/drawable_cache.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "animation.h"
-#include "macro_table.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "sprite.h"
-#include "texture_interface.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/core/macro_table.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/core/texture_interface.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "engine_log.h"
+#include "render_engine/core/engine_log.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "gif_image.h"
+#include "render_engine/core/gif_image.h"
 
 #include <gdiplus.h>
 

@@ -1,4 +1,4 @@
-#include "json_lexer.h"
+#include "render_engine/core/json_lexer.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "json_node.h"
+#include "render_engine/core/json_node.h"
 
 #include <cstring>
 #include <new>

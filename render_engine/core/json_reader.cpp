@@ -1,9 +1,9 @@
-#include "json_reader.h"
+#include "render_engine/core/json_reader.h"
 
 #include <cstdio>
 #include <new>
 
-#include "json_lexer.h"
+#include "render_engine/core/json_lexer.h"
 
 namespace RenderEngine {
 

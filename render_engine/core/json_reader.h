@@ -2,7 +2,7 @@
 // system's code page. Strings are never decoded; their escapes are only validated.
 #pragma once
 
-#include "json_node.h"
+#include "render_engine/core/json_node.h"
 
 namespace RenderEngine {
 

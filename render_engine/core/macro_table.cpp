@@ -1,4 +1,4 @@
-#include "macro_table.h"
+#include "render_engine/core/macro_table.h"
 
 namespace RenderEngine {
 

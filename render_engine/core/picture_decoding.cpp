@@ -1,10 +1,10 @@
-#include "picture_decoding.h"
+#include "render_engine/core/picture_decoding.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "bitmap_conversion.h"
-#include "gif_image.h"
+#include "render_engine/core/bitmap_conversion.h"
+#include "render_engine/core/gif_image.h"
 
 namespace RenderEngine {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "gdi_handles.h"
-#include "w_bitmap.h"
+#include "render_engine/core/gdi_handles.h"
+#include "render_engine/raster/w_bitmap.h"
 
 namespace RenderEngine {
 

@@ -1,8 +1,8 @@
 // The GDI fonts of the script's "Font" section.
 #include <windows.h>
 
-#include "resource_manager.h"
-#include "script_values.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
 
 namespace RenderEngine {
 

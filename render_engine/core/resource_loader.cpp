@@ -1,4 +1,4 @@
-#include "resource_loader.h"
+#include "render_engine/core/resource_loader.h"
 
 #include <string>
 

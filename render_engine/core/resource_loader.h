@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "w_file.h"
+#include "render_engine/raster/w_file.h"
 
 namespace RenderEngine {
 

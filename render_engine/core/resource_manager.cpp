@@ -1,14 +1,14 @@
-#include "resource_manager.h"
+#include "render_engine/core/resource_manager.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "resource_loader.h"
-#include "resource_package.h"
-#include "script_values.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/core/resource_package.h"
+#include "render_engine/core/script_values.h"
 
 #ifdef _WIN32
-#include "texture.h"
+#include "render_engine/core/texture.h"
 #endif
 
 namespace RenderEngine {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "draw_target.h"
-#include "drawable_cache.h"
-#include "engine_log.h"
-#include "macro_table.h"
-#include "script_tree.h"
-#include "type_registry.h"
+#include "render_engine/core/draw_target.h"
+#include "render_engine/core/drawable_cache.h"
+#include "render_engine/core/engine_log.h"
+#include "render_engine/core/macro_table.h"
+#include "render_engine/core/script_tree.h"
+#include "render_engine/core/type_registry.h"
 
 struct HFONT__;
 

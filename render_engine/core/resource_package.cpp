@@ -1,6 +1,6 @@
-#include "resource_package.h"
+#include "render_engine/core/resource_package.h"
 
-#include "package_table.h"
+#include "render_engine/raster/package_table.h"
 
 namespace RenderEngine {
 

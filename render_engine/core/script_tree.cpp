@@ -1,7 +1,7 @@
-#include "script_tree.h"
+#include "render_engine/core/script_tree.h"
 
-#include "json_node.h"
-#include "json_reader.h"
+#include "render_engine/core/json_node.h"
+#include "render_engine/core/json_reader.h"
 
 namespace RenderEngine {
 

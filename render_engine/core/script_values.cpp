@@ -1,4 +1,4 @@
-#include "script_values.h"
+#include "render_engine/core/script_values.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 namespace RenderEngine {
 

@@ -1,8 +1,8 @@
-#include "sprite.h"
+#include "render_engine/core/sprite.h"
 
 #include <algorithm>
 
-#include "texture_interface.h"
+#include "render_engine/core/texture_interface.h"
 
 namespace RenderEngine {
 

@@ -3,7 +3,7 @@
 // in two consecutive frames.
 #pragma once
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 namespace RenderEngine {
 

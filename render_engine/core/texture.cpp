@@ -1,12 +1,12 @@
-#include "texture.h"
+#include "render_engine/core/texture.h"
 
 #include <cstring>
 #include <memory>
 
-#include "bitmap_conversion.h"
-#include "picture_decoding.h"
-#include "resource_loader.h"
-#include "w_canvas.h"
+#include "render_engine/core/bitmap_conversion.h"
+#include "render_engine/core/picture_decoding.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/raster/w_canvas.h"
 
 namespace RenderEngine {
 

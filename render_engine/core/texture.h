@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "texture_interface.h"
-#include "w_alpha_bitmap.h"
+#include "render_engine/core/texture_interface.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 namespace RenderEngine {
 

@@ -18,7 +18,7 @@ typedef uint32_t COLORREF;
 #include <cstddef>
 #include <vector>
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "type_registry.h"
+#include "render_engine/core/type_registry.h"
 
 namespace RenderEngine {
 

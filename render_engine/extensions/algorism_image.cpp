@@ -1,12 +1,12 @@
-#include "algorism_image.h"
+#include "render_engine/extensions/algorism_image.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "widget_keys.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/widget_keys.h"
 
 namespace RenderEngine {
 

@@ -3,8 +3,8 @@
 // a percent sign), aligned inside its rectangle. The image's picture is the background.
 #pragma once
 
-#include "content_align.h"
-#include "image.h"
+#include "render_engine/extensions/content_align.h"
+#include "render_engine/widgets/image.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
-#include "builtin_types.h"
+#include "render_engine/extensions/builtin_types.h"
 
-#include "extension_types.h"
-#include "widget_types.h"
+#include "render_engine/extensions/extension_types.h"
+#include "render_engine/widgets/widget_types.h"
 
 namespace RenderEngine {
 

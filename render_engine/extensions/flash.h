@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sprite.h"
-#include "widget.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/widgets/widget.h"
 
 struct HBITMAP__;
 

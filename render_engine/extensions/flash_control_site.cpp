@@ -1,9 +1,9 @@
-#include "flash_control_site.h"
+#include "render_engine/extensions/flash_control_site.h"
 
 #include <cstring>
 
-#include "flash_host.h"
-#include "shockwave_flash.h"
+#include "render_engine/extensions/flash_host.h"
+#include "render_engine/extensions/shockwave_flash.h"
 
 namespace RenderEngine {
 

@@ -6,10 +6,11 @@
 #include <olectl.h>
 #include <wrl/client.h>
 
-#include "flash_control_site.h"
-#include "flash_host.h"
-#include "flash_sink.h"
-#include "shockwave_flash.h"
+#include "base/text/code_page_conversion.h"
+#include "render_engine/extensions/flash_control_site.h"
+#include "render_engine/extensions/flash_host.h"
+#include "render_engine/extensions/flash_sink.h"
+#include "render_engine/extensions/shockwave_flash.h"
 
 namespace RenderEngine {
 
@@ -20,12 +21,8 @@ using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
 
 BSTR WideString(const std::string& text)
 {
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    BSTR wide = SysAllocStringLen(nullptr, size > 0 ? size : 0);
-    if (wide && size > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide, size);
-    return wide;
+    const std::wstring wide = AnsiToWide(text);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 // A path without a drive or scheme (no ':') is taken from the current folder, joined by one '\'.

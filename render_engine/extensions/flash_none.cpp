@@ -1,7 +1,7 @@
 // Without ActiveX there is no control to host: no Flash widget ever gets a host, so it draws
 // nothing. These stand-ins only let the portable widget link.
-#include "flash.h"
-#include "flash_host.h"
+#include "render_engine/extensions/flash.h"
+#include "render_engine/extensions/flash_host.h"
 
 namespace RenderEngine {
 

@@ -1,9 +1,10 @@
-#include "flash_sink.h"
+#include "render_engine/extensions/flash_sink.h"
 
 #include <string>
 
-#include "flash_host.h"
-#include "shockwave_flash.h"
+#include "base/text/code_page_conversion.h"
+#include "render_engine/extensions/flash_host.h"
+#include "render_engine/extensions/shockwave_flash.h"
 
 namespace RenderEngine {
 
@@ -12,14 +13,7 @@ namespace {
 // A BSTR in the ANSI code page, as every text of the engine is.
 std::string AnsiText(BSTR text)
 {
-    const int length = text ? static_cast<int>(SysStringLen(text)) : 0;
-    if (length == 0)
-        return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string ansi(size > 0 ? size : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text, length, &ansi[0], size, nullptr, nullptr);
-    return ansi;
+    return text ? WideToAnsi(std::wstring(text, SysStringLen(text))) : std::string();
 }
 
 bool IsText(const VARIANT& value)

@@ -1,12 +1,12 @@
-#include "hook_support.h"
+#include "render_engine/extensions/hook_support.h"
 
 #include <string>
 
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget.h"
-#include "widget_container.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_container.h"
 
 namespace RenderEngine {
 

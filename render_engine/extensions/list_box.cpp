@@ -1,14 +1,14 @@
-#include "list_box.h"
+#include "render_engine/extensions/list_box.h"
 
 #include <cstdint>
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "rich_text.h"
-#include "script_values.h"
-#include "sprite.h"
-#include "widget_property_calculator.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/rich_text.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {
 

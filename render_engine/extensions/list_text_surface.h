@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "texture_interface.h"
+#include "render_engine/core/texture_interface.h"
 
 struct HFONT__;
 

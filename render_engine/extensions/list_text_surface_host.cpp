@@ -1,4 +1,4 @@
-#include "list_text_surface.h"
+#include "render_engine/extensions/list_text_surface.h"
 
 namespace RenderEngine {
 

@@ -1,9 +1,9 @@
 // List rows drawn with the rich-text renderer on a memory device context.
 #include <windows.h>
 
-#include "bitmap_hdc.h"
-#include "list_text_surface.h"
-#include "rich_text.h"
+#include "render_engine/widgets/bitmap_hdc.h"
+#include "render_engine/extensions/list_text_surface.h"
+#include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {
 

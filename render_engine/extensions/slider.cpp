@@ -1,14 +1,14 @@
-#include "slider.h"
+#include "render_engine/extensions/slider.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget_keys.h"
-#include "widget_property_calculator.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/extensions/widget_keys.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {
 

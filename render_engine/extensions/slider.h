@@ -3,7 +3,7 @@
 // Unlike an image, a slider takes mouse input.
 #pragma once
 
-#include "image.h"
+#include "render_engine/widgets/image.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
-#include "widget_button_flash.h"
+#include "render_engine/extensions/widget_button_flash.h"
 
-#include "i_target.h"
-#include "widget.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

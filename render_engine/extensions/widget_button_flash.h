@@ -2,8 +2,8 @@
 // over the widget holds the blinking and stops its clock, and Stop freezes the current look.
 #pragma once
 
-#include "hook_support.h"
-#include "widget_hook.h"
+#include "render_engine/extensions/hook_support.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,10 +1,10 @@
-#include "widget_dragger.h"
+#include "render_engine/extensions/widget_dragger.h"
 
 #include <algorithm>
 
-#include "hook_support.h"
-#include "i_target.h"
-#include "widget.h"
+#include "render_engine/extensions/hook_support.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

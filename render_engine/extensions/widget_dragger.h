@@ -3,7 +3,7 @@
 // pixels from its right and bottom edges, so that it can always be grabbed again.
 #pragma once
 
-#include "widget_hook.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

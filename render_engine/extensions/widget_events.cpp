@@ -1,4 +1,4 @@
-#include "widget_events.h"
+#include "render_engine/extensions/widget_events.h"
 
 namespace RenderEngine {
 

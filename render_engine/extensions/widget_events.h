@@ -2,7 +2,7 @@
 // callback's own object: a way to give a widget behaviour without a class of its own.
 #pragma once
 
-#include "widget_hook.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,11 +1,11 @@
-#include "widget_hook_chain.h"
+#include "render_engine/extensions/widget_hook_chain.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "resource_manager.h"
-#include "skin_factory.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/skin_factory.h"
 
 namespace RenderEngine {
 

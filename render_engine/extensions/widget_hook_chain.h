@@ -2,7 +2,7 @@
 // that reports an id or a click wins. The chain does not own its hooks; the resource manager does.
 #pragma once
 
-#include "widget_hook.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,11 +1,11 @@
-#include "widget_keys.h"
+#include "render_engine/extensions/widget_keys.h"
 
-#include "animation.h"
-#include "image.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget.h"
-#include "widget_property_calculator.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {
 

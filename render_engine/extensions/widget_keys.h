@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 namespace RenderEngine {
 

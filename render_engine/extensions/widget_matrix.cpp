@@ -1,12 +1,12 @@
-#include "widget_matrix.h"
+#include "render_engine/extensions/widget_matrix.h"
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
-#include "resource_manager.h"
-#include "skin_factory.h"
-#include "widget_keys.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/extensions/widget_keys.h"
 
 namespace RenderEngine {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "content_align.h"
-#include "widget_container.h"
+#include "render_engine/extensions/content_align.h"
+#include "render_engine/widgets/widget_container.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
-#include "widget_mover.h"
+#include "render_engine/extensions/widget_mover.h"
 
-#include "i_target.h"
-#include "widget.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

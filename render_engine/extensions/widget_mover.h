@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "draw_target.h"
-#include "hook_support.h"
-#include "widget_hook.h"
+#include "render_engine/core/draw_target.h"
+#include "render_engine/extensions/hook_support.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

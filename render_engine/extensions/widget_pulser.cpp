@@ -1,8 +1,8 @@
-#include "widget_pulser.h"
+#include "render_engine/extensions/widget_pulser.h"
 
 #include <chrono>
 
-#include "hook_support.h"
+#include "render_engine/extensions/hook_support.h"
 
 namespace RenderEngine {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "widget_hook.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

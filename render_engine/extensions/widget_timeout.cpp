@@ -1,6 +1,6 @@
-#include "widget_timeout.h"
+#include "render_engine/extensions/widget_timeout.h"
 
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -1,8 +1,8 @@
 // Makes its widget report its id once, as if clicked, after a number of seconds of engine time.
 #pragma once
 
-#include "hook_support.h"
-#include "widget_hook.h"
+#include "render_engine/extensions/hook_support.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "blit_routines.h"
+#include "render_engine/raster/blit_routines.h"
 
 #include <algorithm>
 #include <cstddef>

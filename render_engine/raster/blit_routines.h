@@ -3,7 +3,7 @@
 // destination's origin and (x0, y0) the source's hotspot; every routine clips to the destination.
 #pragma once
 
-#include "raster_types.h"
+#include "render_engine/raster/raster_types.h"
 
 namespace RenderEngine {
 

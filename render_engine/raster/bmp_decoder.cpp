@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "w_bitmap.h"
+#include "render_engine/raster/w_bitmap.h"
 
 namespace RenderEngine {
 

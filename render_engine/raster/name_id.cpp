@@ -1,4 +1,4 @@
-#include "name_id.h"
+#include "render_engine/raster/name_id.h"
 
 namespace RenderEngine {
 

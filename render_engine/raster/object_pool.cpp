@@ -1,4 +1,4 @@
-#include "object_pool.h"
+#include "render_engine/raster/object_pool.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,9 +1,9 @@
-#include "package_table.h"
+#include "render_engine/raster/package_table.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "name_id.h"
+#include "render_engine/raster/name_id.h"
 
 namespace RenderEngine {
 

@@ -1,11 +1,11 @@
-#include "package_writer.h"
+#include "render_engine/raster/package_writer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "name_id.h"
-#include "package_table.h"
+#include "render_engine/raster/name_id.h"
+#include "render_engine/raster/package_table.h"
 
 namespace RenderEngine {
 

@@ -2,7 +2,7 @@
 // premultiplied 565 pixels with 0-32 alpha.
 #include <algorithm>
 
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 namespace RenderEngine {
 

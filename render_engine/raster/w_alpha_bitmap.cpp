@@ -1,6 +1,6 @@
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
-#include "blit_routines.h"
+#include "render_engine/raster/blit_routines.h"
 
 namespace RenderEngine {
 

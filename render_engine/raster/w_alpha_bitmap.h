@@ -2,7 +2,7 @@
 // premultiplied by that alpha. Pixels and alpha plane share one allocation.
 #pragma once
 
-#include "w_bitmap.h"
+#include "render_engine/raster/w_bitmap.h"
 
 namespace RenderEngine {
 

@@ -1,10 +1,10 @@
-#include "w_bitmap.h"
+#include "render_engine/raster/w_bitmap.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "blit_routines.h"
+#include "render_engine/raster/blit_routines.h"
 
 namespace RenderEngine {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "w_object.h"
+#include "render_engine/raster/w_object.h"
 
 namespace RenderEngine {
 

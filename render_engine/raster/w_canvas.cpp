@@ -1,8 +1,8 @@
-#include "w_canvas.h"
+#include "render_engine/raster/w_canvas.h"
 
 #include <algorithm>
 
-#include "blit_routines.h"
+#include "render_engine/raster/blit_routines.h"
 
 namespace RenderEngine {
 

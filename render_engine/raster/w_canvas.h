@@ -3,7 +3,7 @@
 // frame (or that DirtyMode forced) and copies just those to the window.
 #pragma once
 
-#include "w_bitmap.h"
+#include "render_engine/raster/w_bitmap.h"
 
 #ifdef _WIN32
 struct HDC__; // the device context handle of <windows.h>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "w_canvas.h"
+#include "render_engine/raster/w_canvas.h"
 
 namespace RenderEngine {
 

@@ -1,10 +1,10 @@
-#include "w_file.h"
+#include "render_engine/raster/w_file.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "name_id.h"
-#include "package_table.h"
+#include "render_engine/raster/name_id.h"
+#include "render_engine/raster/package_table.h"
 
 namespace RenderEngine {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "raster_types.h"
+#include "render_engine/raster/raster_types.h"
 
 namespace RenderEngine {
 

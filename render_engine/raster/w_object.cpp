@@ -1,4 +1,4 @@
-#include "w_object.h"
+#include "render_engine/raster/w_object.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // Objects live in a shared pool, so creating and deleting them in a frame allocates nothing.
 #pragma once
 
-#include "object_pool.h"
-#include "raster_types.h"
+#include "render_engine/raster/object_pool.h"
+#include "render_engine/raster/raster_types.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "bitmap_hdc.h"
+#include "render_engine/widgets/bitmap_hdc.h"
 
 #include "base/win/window_dc.h"
 

@@ -1,8 +1,8 @@
-#include "bitmap_image.h"
+#include "render_engine/widgets/bitmap_image.h"
 
-#include "drawn_texture.h"
-#include "i_target.h"
-#include "sprite.h"
+#include "render_engine/widgets/drawn_texture.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/sprite.h"
 
 namespace RenderEngine {
 

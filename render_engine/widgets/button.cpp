@@ -1,11 +1,11 @@
-#include "button.h"
+#include "render_engine/widgets/button.h"
 
-#include "animation.h"
-#include "i_target.h"
-#include "image.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget_hook.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -3,7 +3,7 @@
 // two-state toggle, a check box, whose state the application reads with IsTriggered.
 #pragma once
 
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -1,8 +1,8 @@
-#include "container_input.h"
+#include "render_engine/widgets/container_input.h"
 
-#include "i_target.h"
-#include "widget_container.h"
-#include "widget_hook.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "custom_widget.h"
+#include "render_engine/widgets/custom_widget.h"
 
 namespace RenderEngine {
 

@@ -2,7 +2,7 @@
 // code rather than from skin pictures.
 #pragma once
 
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "drawn_texture.h"
+#include "render_engine/widgets/drawn_texture.h"
 
 namespace RenderEngine {
 

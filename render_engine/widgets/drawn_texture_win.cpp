@@ -1,6 +1,6 @@
-#include "drawn_texture.h"
+#include "render_engine/widgets/drawn_texture.h"
 
-#include "texture.h"
+#include "render_engine/core/texture.h"
 
 namespace RenderEngine {
 

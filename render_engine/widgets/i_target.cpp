@@ -1,13 +1,13 @@
-#include "i_target.h"
+#include "render_engine/widgets/i_target.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "resource_manager.h"
-#include "sprite.h"
-#include "target_platform.h"
-#include "widget.h"
-#include "widget_layer.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/widgets/target_platform.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_layer.h"
 
 namespace RenderEngine {
 

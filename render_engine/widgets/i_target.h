@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 struct HWND__;
 struct HDC__;

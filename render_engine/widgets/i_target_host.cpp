@@ -1,8 +1,8 @@
 // Hosts without a window system: no window is ever bound, so the mouse and keys are never
 // available and there is no script thread. Tests drive input by overriding the polls.
-#include "i_target.h"
-#include "target_platform.h"
-#include "widget.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/target_platform.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

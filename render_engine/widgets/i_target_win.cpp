@@ -2,10 +2,10 @@
 // the script executer's thread.
 #include <windows.h>
 
-#include "fiber_script_executer.h"
-#include "i_target.h"
-#include "target_platform.h"
-#include "widget.h"
+#include "base/threads/fiber_script_executer.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/target_platform.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -2,7 +2,7 @@
 // are Static: they take no mouse input, so clicks fall through to the widgets behind them.
 #pragma once
 
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

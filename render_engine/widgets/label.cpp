@@ -1,10 +1,10 @@
-#include "label.h"
+#include "render_engine/widgets/label.h"
 
-#include "drawn_texture.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget_property_calculator.h"
+#include "render_engine/widgets/drawn_texture.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {
 

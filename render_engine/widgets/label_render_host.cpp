@@ -1,4 +1,4 @@
-#include "label.h"
+#include "render_engine/widgets/label.h"
 
 namespace RenderEngine {
 

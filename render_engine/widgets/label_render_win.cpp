@@ -6,8 +6,8 @@
 
 #include "base/win/unique_handle.h"
 #include "base/win/window_dc.h"
-#include "label.h"
-#include "rich_text.h"
+#include "render_engine/widgets/label.h"
+#include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {
 

@@ -1,4 +1,4 @@
-#include "rich_text.h"
+#include "render_engine/widgets/rich_text.h"
 
 #include <cctype>
 #include <cstring>

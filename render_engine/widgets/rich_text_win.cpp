@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/win/unique_handle.h"
-#include "rich_text.h"
+#include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {
 

@@ -1,11 +1,11 @@
-#include "skin_factory.h"
+#include "render_engine/widgets/skin_factory.h"
 
 #include <string>
 
-#include "resource_manager.h"
-#include "widget.h"
-#include "widget_container.h"
-#include "widget_hook.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -1,8 +1,8 @@
-#include "target.h"
+#include "render_engine/widgets/target.h"
 
-#include "sprite.h"
-#include "widget.h"
-#include "widget_layer.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_layer.h"
 
 namespace RenderEngine {
 

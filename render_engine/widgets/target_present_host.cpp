@@ -1,5 +1,5 @@
 // Without a window system the composed frame is only ended; tests read the canvas instead.
-#include "target.h"
+#include "render_engine/widgets/target.h"
 
 namespace RenderEngine {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "base/win/window_dc.h"
-#include "target.h"
+#include "render_engine/widgets/target.h"
 
 namespace RenderEngine {
 

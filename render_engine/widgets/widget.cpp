@@ -1,16 +1,16 @@
-#include "widget.h"
+#include "render_engine/widgets/widget.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "skin_factory.h"
-#include "widget_container.h"
-#include "widget_hook.h"
-#include "widget_layer.h"
-#include "widget_property_calculator.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_hook.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {
 

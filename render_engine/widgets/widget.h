@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "draw_target.h"
+#include "render_engine/core/draw_target.h"
 
 namespace RenderEngine {
 

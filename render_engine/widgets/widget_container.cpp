@@ -1,11 +1,11 @@
-#include "widget_container.h"
+#include "render_engine/widgets/widget_container.h"
 
-#include "animation.h"
-#include "i_target.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "skin_factory.h"
-#include "widget_hook.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

@@ -3,8 +3,8 @@
 // child's id upward.
 #pragma once
 
-#include "container_input.h"
-#include "widget.h"
+#include "render_engine/widgets/container_input.h"
+#include "render_engine/widgets/widget.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
-#include "widget_hook.h"
+#include "render_engine/widgets/widget_hook.h"
 
-#include "resource_manager.h"
-#include "script_values.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
 
 namespace RenderEngine {
 

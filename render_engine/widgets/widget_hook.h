@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "movement.h"
+#include "render_engine/core/movement.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
-#include "widget_layer.h"
+#include "render_engine/widgets/widget_layer.h"
 
-#include "i_target.h"
-#include "widget_hook.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {
 

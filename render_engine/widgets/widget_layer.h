@@ -3,7 +3,7 @@
 // widget's id to the application's click callback.
 #pragma once
 
-#include "widget_container.h"
+#include "render_engine/widgets/widget_container.h"
 
 namespace RenderEngine {
 

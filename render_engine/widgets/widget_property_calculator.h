@@ -3,7 +3,7 @@
 // dimension of the skin script.
 #pragma once
 
-#include "calculator.h"
+#include "render_engine/core/calculator.h"
 
 namespace RenderEngine {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "control_id.h"
-#include "resource_manager.h"
+#include "app/control_id.h"
+#include "render_engine/core/resource_manager.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "file_name_tags.h"
+#include "app/file_name_tags.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "monotonic_clock.h"
+#include "app/monotonic_clock.h"
 
 #include <cstdint>
 

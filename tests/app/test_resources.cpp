@@ -1,8 +1,8 @@
-#include "test_resources.h"
+#include "tests/app/test_resources.h"
 
-#include "app_state.h"
-#include "resource_manager.h"
-#include "target.h"
+#include "app/app_state.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/target.h"
 
 #include <windows.h>
 

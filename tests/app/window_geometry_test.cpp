@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window_geometry.h"
+#include "app/window_geometry.h"
 
 namespace {
 

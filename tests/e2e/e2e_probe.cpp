@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "read_shortcut.h"
+#include "tests/install/read_shortcut.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "archive_extraction.h"
-#include "wide_path.h"
+#include "install/archive_extraction.h"
+#include "base/text/code_page_conversion.h"
 
 #include <windows.h>
 

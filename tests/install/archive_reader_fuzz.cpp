@@ -2,10 +2,10 @@
 // entry names checked, the declared sizes weighed, and the entries decoded as the extraction
 // would, within a decoding budget so that every input stays small and quick. Its seeds are the
 // tiny archives of make_archive_seeds.sh.
-#include "archive_memory_stream.h"
-#include "archive_reader.h"
-#include "archive_result.h"
-#include "archive_size_limit.h"
+#include "install/archive_memory_stream.h"
+#include "install/archive_reader.h"
+#include "install/archive_result.h"
+#include "install/archive_size_limit.h"
 
 #include <cstddef>
 #include <cstdint>

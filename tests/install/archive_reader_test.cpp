@@ -1,6 +1,6 @@
-#include "archive_memory_stream.h"
-#include "archive_reader.h"
-#include "archive_result.h"
+#include "install/archive_memory_stream.h"
+#include "install/archive_reader.h"
+#include "install/archive_result.h"
 
 #include "7zCrc.h"
 

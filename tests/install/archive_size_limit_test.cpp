@@ -1,5 +1,5 @@
-#include "archive_result.h"
-#include "archive_size_limit.h"
+#include "install/archive_result.h"
+#include "install/archive_size_limit.h"
 
 #include <gtest/gtest.h>
 

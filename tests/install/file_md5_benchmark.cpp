@@ -1,5 +1,5 @@
 // FileMd5Hex against the system's md5sum on the same 256-MiB file, in the same run.
-#include "file_md5.h"
+#include "install/file_md5.h"
 
 #include <benchmark/benchmark.h>
 

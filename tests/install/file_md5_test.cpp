@@ -1,4 +1,4 @@
-#include "file_md5.h"
+#include "install/file_md5.h"
 
 #include <gtest/gtest.h>
 

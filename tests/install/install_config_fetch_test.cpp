@@ -1,11 +1,11 @@
 // The install configuration requested from the project's test HTTP server, which
 // with_http_server.sh starts for this program, and the answer applied at a later frame tick.
-#include "install_config_fetch.h"
+#include "install/install_config_fetch.h"
 
-#include "http_test_support.h"
-#include "install_failure.h"
-#include "install_state.h"
-#include "thread_mgr.h"
+#include "tests/support/http_test_support.h"
+#include "install/install_failure.h"
+#include "install/install_state.h"
+#include "tasks/thread_mgr.h"
 
 #include <gtest/gtest.h>
 

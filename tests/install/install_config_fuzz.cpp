@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "install_config.h"
+#include "install/install_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
-#include "install_config.h"
-#include "install_config_request.h"
+#include "install/install_config.h"
+#include "install/install_config_request.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#include "install_config.h"
-#include "install_failure.h"
+#include "install/install_config.h"
+#include "install/install_failure.h"
 
 #include <gtest/gtest.h>
 

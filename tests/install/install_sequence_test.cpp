@@ -1,15 +1,15 @@
 // Whole installations driven tick by tick, as the main window's timer does, against the project's
 // test HTTP server (started by with_http_server.sh), with 7z archives made by 7zz before the run.
 // Every case installs from its own served folder into its own install folder.
-#include "install_sequence.h"
-#include "read_shortcut.h"
+#include "install/install_sequence.h"
+#include "tests/install/read_shortcut.h"
 
-#include "file_md5.h"
-#include "global_callbacks.h"
-#include "http_test_support.h"
-#include "install_failure.h"
-#include "install_state.h"
-#include "thread_mgr.h"
+#include "install/file_md5.h"
+#include "tasks/global_callbacks.h"
+#include "tests/support/http_test_support.h"
+#include "install/install_failure.h"
+#include "install/install_state.h"
+#include "tasks/thread_mgr.h"
 
 #include <gtest/gtest.h>
 

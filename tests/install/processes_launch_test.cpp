@@ -1,4 +1,4 @@
-#include "processes_launch.h"
+#include "install/processes_launch.h"
 
 #include <gtest/gtest.h>
 

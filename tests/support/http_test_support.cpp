@@ -1,6 +1,6 @@
-#include "http_test_support.h"
+#include "tests/support/http_test_support.h"
 
-#include "global_callbacks.h"
+#include "tasks/global_callbacks.h"
 
 #include <windows.h>
 

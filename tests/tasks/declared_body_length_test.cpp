@@ -1,6 +1,6 @@
 // Which body length a response's headers declare, as the download tasks read them from the URL
 // moniker services' raw headers.
-#include "declared_body_length.h"
+#include "tasks/declared_body_length.h"
 
 #include <gtest/gtest.h>
 

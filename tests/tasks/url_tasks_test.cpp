@@ -1,12 +1,12 @@
 // The worker pool and the download tasks against the project's test HTTP server, which
 // with_http_server.sh starts for this program (TEST_HTTP_PORT, TEST_HTTP_ROOT).
-#include "global_callbacks.h"
-#include "thread_mgr.h"
-#include "url_tasks.h"
+#include "tasks/global_callbacks.h"
+#include "tasks/thread_mgr.h"
+#include "tasks/url_tasks.h"
 
-#include "url_download_callbacker.h"
+#include "tasks/url_download_callbacker.h"
 
-#include "http_test_support.h"
+#include "tests/support/http_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "package_table.h"
-#include "w_file.h"
+#include "render_engine/raster/package_table.h"
+#include "render_engine/raster/w_file.h"
 
 using namespace RenderEngine;
 

@@ -1,9 +1,9 @@
-#include "skin_folder.h"
+#include "tools/skintool/skin_folder.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "system_names.h"
+#include "tools/skintool/system_names.h"
 
 namespace SkinTool {
 

@@ -1,4 +1,4 @@
-#include "skin_lint.h"
+#include "tools/skintool/skin_lint.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,13 +6,13 @@
 #include <string>
 #include <system_error>
 
-#include "builtin_types.h"
-#include "resource_manager.h"
-#include "script_values.h"
-#include "skin_factory.h"
-#include "skin_script.h"
-#include "widget.h"
-#include "widget_layer.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "tools/skintool/skin_script.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_layer.h"
 
 namespace SkinTool {
 

@@ -1,7 +1,7 @@
 // The skintool built on its own for packing during a Windows build has no widget engine.
 #include <cstdio>
 
-#include "skin_lint.h"
+#include "tools/skintool/skin_lint.h"
 
 namespace SkinTool {
 

@@ -1,4 +1,4 @@
-#include "skin_render.h"
+#include "tools/skintool/skin_render.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "builtin_types.h"
-#include "resource_manager.h"
-#include "skin_script.h"
-#include "system_names.h"
-#include "target.h"
-#include "w_canvas.h"
-#include "widget_layer.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/core/resource_manager.h"
+#include "tools/skintool/skin_script.h"
+#include "tools/skintool/system_names.h"
+#include "render_engine/widgets/target.h"
+#include "render_engine/raster/w_canvas.h"
+#include "render_engine/widgets/widget_layer.h"
 
 namespace SkinTool {
 

@@ -1,7 +1,7 @@
 // Without GDI there are no textures to compose a skin from; render is a Windows command.
 #include <cstdio>
 
-#include "skin_render.h"
+#include "tools/skintool/skin_render.h"
 
 namespace SkinTool {
 

@@ -1,19 +1,19 @@
-#include "skin_script.h"
+#include "tools/skintool/skin_script.h"
 
 #include <cstdio>
 #include <system_error>
 
-#include "control_id.h"
-#include "resource_loader.h"
-#include "resource_manager.h"
-#include "resource_package.h"
-#include "system_names.h"
-#include "texture_interface.h"
+#include "app/control_id.h"
+#include "render_engine/core/resource_loader.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/resource_package.h"
+#include "tools/skintool/system_names.h"
+#include "render_engine/core/texture_interface.h"
 
 #ifdef _WIN32
-#include "texture.h"
+#include "render_engine/core/texture.h"
 #else
-#include "decoded_texture.h"
+#include "render_engine/core/decoded_texture.h"
 #endif
 
 namespace SkinTool {

@@ -24,13 +24,13 @@
 #include <system_error>
 #include <vector>
 
-#include "name_id.h"
-#include "package_table.h"
-#include "package_writer.h"
-#include "skin_folder.h"
-#include "skin_lint.h"
-#include "skin_render.h"
-#include "system_names.h"
+#include "render_engine/raster/name_id.h"
+#include "render_engine/raster/package_table.h"
+#include "render_engine/raster/package_writer.h"
+#include "tools/skintool/skin_folder.h"
+#include "tools/skintool/skin_lint.h"
+#include "tools/skintool/skin_render.h"
+#include "tools/skintool/system_names.h"
 
 namespace {
 

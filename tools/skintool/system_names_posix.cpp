@@ -1,4 +1,4 @@
-#include "system_names.h"
+#include "tools/skintool/system_names.h"
 
 #include <iconv.h>
 

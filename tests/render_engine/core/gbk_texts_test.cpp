@@ -1,6 +1,6 @@
 // The system's texts are GBK bytes; they read correctly only where the ANSI code page is 936,
 // as on the players' machines and in the test prefix.
-#include "calculator.h"
+#include "render_engine/core/calculator.h"
 
 #include <gtest/gtest.h>
 

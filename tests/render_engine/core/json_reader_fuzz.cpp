@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "json_reader.h"
+#include "render_engine/core/json_reader.h"
 
 using namespace RenderEngine;
 

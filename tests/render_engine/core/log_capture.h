@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "resource_manager.h"
+#include "render_engine/core/resource_manager.h"
 
 namespace TestSupport {
 

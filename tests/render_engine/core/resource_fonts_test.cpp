@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "resource_manager.h"
+#include "render_engine/core/resource_manager.h"
 
 using namespace RenderEngine;
 

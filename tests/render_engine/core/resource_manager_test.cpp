@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "animation.h"
-#include "log_capture.h"
-#include "resource_manager.h"
-#include "sprite.h"
-#include "test_texture.h"
+#include "render_engine/core/animation.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/sprite.h"
+#include "tests/render_engine/widgets/test_texture.h"
 
 using namespace RenderEngine;
 using TestSupport::ClockTarget;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script_values.h"
+#include "render_engine/core/script_values.h"
 
 using namespace RenderEngine;
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "animation.h"
-#include "sprite.h"
-#include "test_texture.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/core/sprite.h"
+#include "tests/render_engine/widgets/test_texture.h"
 
 using namespace RenderEngine;
 using TestSupport::ClockTarget;

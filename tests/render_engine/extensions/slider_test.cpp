@@ -3,11 +3,11 @@
 #include <climits>
 #include <vector>
 
-#include "animation.h"
-#include "canvas_layer_fixture.h"
-#include "skin_factory.h"
-#include "slider.h"
-#include "widget_test_support.h"
+#include "render_engine/core/animation.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/extensions/slider.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::TestTexture;

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "builtin_types.h"
-#include "log_capture.h"
-#include "resource_manager.h"
-#include "skin_factory.h"
-#include "widget_button_flash.h"
-#include "widget_container.h"
-#include "widget_dragger.h"
-#include "widget_events.h"
-#include "widget_hook_chain.h"
-#include "widget_layer.h"
-#include "widget_mover.h"
-#include "widget_pulser.h"
-#include "widget_test_support.h"
-#include "widget_timeout.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/extensions/widget_button_flash.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/extensions/widget_dragger.h"
+#include "render_engine/extensions/widget_events.h"
+#include "render_engine/extensions/widget_hook_chain.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "render_engine/extensions/widget_mover.h"
+#include "render_engine/extensions/widget_pulser.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
+#include "render_engine/extensions/widget_timeout.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

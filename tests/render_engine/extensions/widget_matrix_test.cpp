@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
-#include "canvas_layer_fixture.h"
-#include "log_capture.h"
-#include "widget_matrix.h"
-#include "widget_test_support.h"
+#include "render_engine/widgets/button.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/extensions/widget_matrix.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "raster_test_pictures.h"
+#include "tests/render_engine/raster/raster_test_pictures.h"
 
 using namespace RenderEngine;
 using RasterTest::Filled;

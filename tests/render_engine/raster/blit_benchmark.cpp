@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 using namespace RenderEngine;
 

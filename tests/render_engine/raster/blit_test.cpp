@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "raster_test_pictures.h"
+#include "tests/render_engine/raster/raster_test_pictures.h"
 
 using namespace RenderEngine;
 using RasterTest::Filled;

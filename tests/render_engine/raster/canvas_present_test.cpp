@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "w_canvas.h"
+#include "render_engine/raster/w_canvas.h"
 
 using namespace RenderEngine;
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "name_id.h"
-#include "package_table.h"
-#include "raster_test_files.h"
-#include "w_file.h"
+#include "render_engine/raster/name_id.h"
+#include "render_engine/raster/package_table.h"
+#include "tests/render_engine/raster/raster_test_files.h"
+#include "render_engine/raster/w_file.h"
 
 using namespace RenderEngine;
 using RasterTest::WriteFile;

@@ -6,9 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "name_id.h"
-#include "package_table.h"
-#include "w_file.h"
+#include "render_engine/raster/name_id.h"
+#include "render_engine/raster/package_table.h"
+#include "render_engine/raster/w_file.h"
 
 using namespace RenderEngine;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package_writer.h"
+#include "render_engine/raster/package_writer.h"
 
 namespace RasterTest {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 namespace RasterTest {
 

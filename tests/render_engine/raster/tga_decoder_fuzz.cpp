@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "w_alpha_bitmap.h"
+#include "render_engine/raster/w_alpha_bitmap.h"
 
 using namespace RenderEngine;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bitmap_hdc.h"
+#include "render_engine/widgets/bitmap_hdc.h"
 
 using namespace RenderEngine;
 

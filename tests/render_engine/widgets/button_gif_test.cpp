@@ -1,11 +1,11 @@
 // Buttons showing the frames of an animated GIF, decoded by the real texture.
 #include <gtest/gtest.h>
 
-#include "builtin_types.h"
-#include "button.h"
-#include "resource_manager.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/widgets/button.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::TestCanvasTarget;

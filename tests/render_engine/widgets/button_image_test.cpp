@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "animation.h"
-#include "bitmap_image.h"
-#include "button.h"
-#include "canvas_layer_fixture.h"
-#include "custom_widget.h"
-#include "image.h"
-#include "resource_manager.h"
-#include "test_texture.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/widgets/bitmap_image.h"
+#include "render_engine/widgets/button.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "render_engine/widgets/custom_widget.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/core/resource_manager.h"
+#include "tests/render_engine/widgets/test_texture.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::TestTexture;

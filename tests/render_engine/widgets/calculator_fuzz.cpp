@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "resource_manager.h"
-#include "script_values.h"
-#include "widget_container.h"
-#include "widget_property_calculator.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/script_values.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_property_calculator.h"
 
 using namespace RenderEngine;
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "builtin_types.h"
-#include "canvas_layer_fixture.h"
-#include "resource_manager.h"
-#include "widget_container.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::Clicks;

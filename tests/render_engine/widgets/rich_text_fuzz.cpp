@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "rich_text.h"
+#include "render_engine/widgets/rich_text.h"
 
 using namespace RenderEngine;
 

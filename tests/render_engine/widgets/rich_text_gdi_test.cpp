@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "bitmap_hdc.h"
-#include "label.h"
-#include "rich_text.h"
+#include "render_engine/widgets/bitmap_hdc.h"
+#include "render_engine/widgets/label.h"
+#include "render_engine/widgets/rich_text.h"
 
 using namespace RenderEngine;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "rich_text.h"
+#include "render_engine/widgets/rich_text.h"
 
 using namespace RenderEngine;
 

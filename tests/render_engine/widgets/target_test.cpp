@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "builtin_types.h"
-#include "resource_manager.h"
-#include "test_texture.h"
-#include "widget_container.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/core/resource_manager.h"
+#include "tests/render_engine/widgets/test_texture.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::Probe;

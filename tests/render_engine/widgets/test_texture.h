@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "texture_interface.h"
-#include "w_bitmap.h"
-#include "w_canvas.h"
+#include "render_engine/core/texture_interface.h"
+#include "render_engine/raster/w_bitmap.h"
+#include "render_engine/raster/w_canvas.h"
 
 namespace TestSupport {
 

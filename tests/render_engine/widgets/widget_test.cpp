@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "builtin_types.h"
-#include "log_capture.h"
-#include "resource_manager.h"
-#include "skin_factory.h"
-#include "widget_container.h"
-#include "widget_hook.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_hook.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

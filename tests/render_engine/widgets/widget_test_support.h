@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "i_target.h"
-#include "resource_manager.h"
-#include "sprite.h"
-#include "target.h"
-#include "widget.h"
-#include "widget_layer.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/sprite.h"
+#include "render_engine/widgets/target.h"
+#include "render_engine/widgets/widget.h"
+#include "render_engine/widgets/widget_layer.h"
 
 namespace TestSupport {
 

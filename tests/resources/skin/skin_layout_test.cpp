@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "builtin_types.h"
-#include "button.h"
-#include "control_id.h"
-#include "decoded_texture.h"
-#include "image.h"
-#include "label.h"
-#include "log_capture.h"
-#include "resource_manager.h"
-#include "resource_package.h"
-#include "texture_interface.h"
-#include "w_bitmap.h"
-#include "widget_layer.h"
-#include "widget_test_support.h"
+#include "render_engine/core/animation.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/widgets/button.h"
+#include "app/control_id.h"
+#include "render_engine/core/decoded_texture.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/widgets/label.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "render_engine/core/resource_manager.h"
+#include "render_engine/core/resource_package.h"
+#include "render_engine/core/texture_interface.h"
+#include "render_engine/raster/w_bitmap.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

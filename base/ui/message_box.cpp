@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "base/ui/message_box.h"
 
 static MessageBoxFunction messageBoxFunction = nullptr;
 

@@ -1,15 +1,24 @@
-// Conversions between the ANSI code page, UTF-16 and UTF-8. Whole texts are converted, so a
+// Conversions between the ANSI code page, GBK, UTF-16 and UTF-8: the one place that calls the
+// code-page functions of Windows (code_page_conversion_win.cpp). Whole texts are converted, so a
 // multi-byte character is never split.
 #pragma once
 
+#include <cstddef>
 #include <string>
-
-namespace WorkerTaskThread {
 
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
+
+// text converted from the ANSI code page, of at most maxChars UTF-16 characters (a path for a
+// buffer of that size); the characters beyond are dropped.
+std::wstring AnsiToWide(const std::string& text, size_t maxChars);
+
+// Strict conversions, for names that must come back unchanged: false when text holds a byte
+// sequence the ANSI code page does not define, or a character GBK cannot write exactly.
+bool AnsiToWideStrict(const std::string& text, std::wstring& wide);
+bool WideToGbkStrict(const std::wstring& text, std::string& gbk);
 
 inline std::string AnsiToUtf8(const std::string& text)
 {
@@ -26,5 +35,3 @@ inline std::string WithoutUtf8ByteOrderMark(const std::string& text)
 {
     return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
 }
-
-}  // namespace WorkerTaskThread

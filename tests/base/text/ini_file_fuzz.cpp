@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ini_file.h"
+#include "base/text/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 // completion callbacks.
 #pragma once
 
-#include "delegate.h"
-#include "msg_thread.h"
+#include "base/threads/delegate.h"
+#include "base/threads/msg_thread.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "path_safety.h"
+#include "base/files/path_safety.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,4 +1,4 @@
-#include "msg_thread.h"
+#include "base/threads/msg_thread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "continuation.h"
+#include "base/threads/continuation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ini_file.h"
+#include "base/text/ini_file.h"
 
-#include "string_ops.h"
+#include "base/text/string_ops.h"
 
 #include <cstring>
 

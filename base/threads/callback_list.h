@@ -3,7 +3,7 @@
 // Main thread only.
 #pragma once
 
-#include "delegate.h"
+#include "base/threads/delegate.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "fiber_script_executer.h"
+#include "base/threads/fiber_script_executer.h"
 
 #include <gtest/gtest.h>
 

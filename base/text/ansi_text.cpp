@@ -1,17 +1,4 @@
-#include "ansi_text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-bool IsAnsiLeadByte(unsigned char byte)
-{
-#ifdef _WIN32
-    return IsDBCSLeadByte(byte) != 0;
-#else
-    return byte >= 0x81 && byte <= 0xFE;
-#endif
-}
+#include "base/text/ansi_text.h"
 
 size_t NextAnsiChar(const std::string& text, size_t index)
 {

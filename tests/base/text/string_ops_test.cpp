@@ -1,4 +1,4 @@
-#include "string_ops.h"
+#include "base/text/string_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "string_ops.h"
+#include "base/text/string_ops.h"
 
 static const char kBlanks[] = " \t\r\n";
 

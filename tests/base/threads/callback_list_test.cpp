@@ -1,4 +1,4 @@
-#include "callback_list.h"
+#include "base/threads/callback_list.h"
 
 #include <gtest/gtest.h>
 
