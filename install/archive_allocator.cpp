@@ -11,14 +11,15 @@ const size_t kPrefix = alignof(std::max_align_t);
 
 } // namespace
 
-BudgetAllocator::BudgetAllocator(size_t budgetBytes) : vt_{&Allocate, &Release}, budget_(budgetBytes)
+BudgetAllocator::BudgetAllocator(size_t budgetBytes)
+    : vt_{&Allocate, &Release}, budget_(budgetBytes)
 {
 }
 
 BudgetAllocator& BudgetAllocator::From(ISzAllocPtr vt)
 {
-    return *reinterpret_cast<BudgetAllocator*>(
-        reinterpret_cast<char*>(const_cast<ISzAlloc*>(vt)) - offsetof(BudgetAllocator, vt_));
+    return *reinterpret_cast<BudgetAllocator*>(reinterpret_cast<char*>(const_cast<ISzAlloc*>(vt)) -
+                                               offsetof(BudgetAllocator, vt_));
 }
 
 void* BudgetAllocator::Allocate(ISzAllocPtr vt, size_t size)

@@ -1,8 +1,8 @@
 #include "install/archive_extraction.h"
 
+#include "base/text/code_page_conversion.h"
 #include "install/archive_reader.h"
 #include "install/install_state.h"
-#include "base/text/code_page_conversion.h"
 
 #include <windows.h>
 
@@ -121,8 +121,7 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
     return result;
 }
 
-int ExtractArchive(const std::string& installFolder, const std::string& name,
-                   uint64_t ceilingBytes)
+int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes)
 {
     return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
                      ceilingBytes);

@@ -16,7 +16,8 @@ MemoryInStream& MemoryInStream::From(ISeekInStreamPtr vt)
 SRes MemoryInStream::Read(ISeekInStreamPtr vt, void* buffer, size_t* size)
 {
     MemoryInStream& self = From(vt);
-    size_t left = self.position_ < self.size_ ? self.size_ - static_cast<size_t>(self.position_) : 0;
+    size_t left =
+        self.position_ < self.size_ ? self.size_ - static_cast<size_t>(self.position_) : 0;
     if (*size > left)
         *size = left;
     if (*size > 0)

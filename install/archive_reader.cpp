@@ -1,7 +1,7 @@
 #include "install/archive_reader.h"
 
-#include "install/archive_result.h"
 #include "base/files/path_safety.h"
+#include "install/archive_result.h"
 
 #include "7zCrc.h"
 
@@ -121,8 +121,8 @@ int ArchiveReader::ReadEntry(uint32_t index, const Byte*& data, size_t& size)
     if (db_.FileToFolder[index] == kNoBlock)
         return EXTRACT_OK;
     size_t offset = 0;
-    int result = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &block_, &blockSize_,
-                                &offset, &size, decodeMemory_.Get(), decodeMemory_.Get());
+    int result = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &block_, &blockSize_, &offset,
+                                &size, decodeMemory_.Get(), decodeMemory_.Get());
     if (result == SZ_OK)
         data = block_ + offset;
     return result;

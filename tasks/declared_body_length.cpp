@@ -44,7 +44,7 @@ bool ParseLength(std::string_view text, uint64_t& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DeclaredBodyLength ReadDeclaredBodyLength(std::string_view headers)
 {
@@ -80,4 +80,4 @@ DeclaredBodyLength ReadDeclaredBodyLength(std::string_view headers)
     return result;
 }
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -10,7 +10,7 @@ namespace WorkerTaskThread {
 struct DeclaredBodyLength {
     enum Kind { kNone, kDeclared, kInvalid };
     Kind kind = kNone;
-    uint64_t bytes = 0;  // kDeclared only
+    uint64_t bytes = 0; // kDeclared only
 };
 
 // Reads Content-Length from raw response headers ("Name: value" lines, the status line first).
@@ -18,4 +18,4 @@ struct DeclaredBodyLength {
 // the ones delivered; kInvalid for a value that is not a plain number or for conflicting values.
 DeclaredBodyLength ReadDeclaredBodyLength(std::string_view headers);
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -23,8 +23,7 @@ private:
     static inline std::atomic<int> liveCount{0};
 };
 
-template <int N>
-class TaskDataBase : public TaskData {
+template <int N> class TaskDataBase : public TaskData {
 public:
     TaskDataBase() : TaskData(N) {}
 };
@@ -41,7 +40,7 @@ struct TaskRecord {
     }
 
     TaskData* input;
-    TaskData* output = nullptr;  // none until a worker has run the task
+    TaskData* output = nullptr; // none until a worker has run the task
 };
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -14,7 +14,7 @@ const Delegate<double, double> DeliverFinishedOf(ThreadMgr* target)
     return Delegate<double, double>::FromMethod<ThreadMgr, &ThreadMgr::DeliverFinished>(target);
 }
 
-}  // namespace
+} // namespace
 
 const MsgMapEntry ThreadMgr::entries[] = {
     {kAddTask, MsgHandlerOf(&ThreadMgr::OnAddTask)},
@@ -186,4 +186,4 @@ bool StopWorkerTasks()
     return inTime;
 }
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -3,8 +3,8 @@
 // reports them at its next frame tick.
 #pragma once
 
-#include "base/win/critical_section.h"
 #include "base/threads/msg_thread.h"
+#include "base/win/critical_section.h"
 #include "tasks/task_data.h"
 #include "tasks/transfer_limits.h"
 #include "tasks/worker_thread.h"
@@ -46,11 +46,11 @@ private:
 
     struct Pool {
         Thread workers[kWorkerCount];
-        std::deque<TaskRecord*> pending;  // manager thread only
-        BaseWin::CriticalSection lock;    // guards finished
+        std::deque<TaskRecord*> pending; // manager thread only
+        BaseWin::CriticalSection lock;   // guards finished
         std::deque<TaskRecord*> finished;
     } pool;
-    bool workersStoppedInTime = true;  // manager thread only, until the manager is deleted
+    bool workersStoppedInTime = true; // manager thread only, until the manager is deleted
 
     static const MsgMapEntry entries[];
     static const MsgMap messageMap;
@@ -71,4 +71,4 @@ void StartWorkerTasks(const TransferLimits& limits = TransferLimits());
 // thread did not end in time and was ended by force.
 bool StopWorkerTasks();
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -19,4 +19,4 @@ struct TransferLimits {
     uint64_t minFreeBytes = uint64_t{64} << 20;
 };
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

@@ -52,7 +52,7 @@ uint64_t FreeBytesAt(const std::string& folder)
     return probe ? probe(folder) : VolumeFreeBytes(folder);
 }
 
-}  // namespace
+} // namespace
 
 void SetBindingArrivalHook(BindingArrivalHook hook)
 {
@@ -389,8 +389,7 @@ bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
     if (target == INVALID_HANDLE_VALUE)
         return true;
     DWORD written = 0;
-    return RoomFor(count) && WriteFile(target, bytes, count, &written, nullptr) &&
-           written == count;
+    return RoomFor(count) && WriteFile(target, bytes, count, &written, nullptr) && written == count;
 }
 
 // Data is checked as it arrives, whatever length was declared: the free space is looked at again
@@ -437,7 +436,8 @@ HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHe
     httpStatus = responseCode;
     declared = ReadDeclaredBodyLength(WideToUtf8(responseHeaders ? responseHeaders : L""));
     if (declared.kind == DeclaredBodyLength::kInvalid ||
-        (declared.kind == DeclaredBodyLength::kDeclared && !AcceptsDeclaredLength(declared.bytes))) {
+        (declared.kind == DeclaredBodyLength::kDeclared &&
+         !AcceptsDeclaredLength(declared.bytes))) {
         failed = true;
     }
     return E_NOTIMPL;
@@ -456,4 +456,4 @@ bool URLDownloadStringCallbacker::Receive(const char* bytes, ULONG count)
     return true;
 }
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

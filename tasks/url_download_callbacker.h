@@ -127,19 +127,19 @@ private:
     std::map<std::wstring, std::wstring> headers;
     std::wstring finalUrl;
     std::wstring requestAddress;
-    bool redirected = false;  // a redirect was reported during this transfer
-    std::wstring redirectTarget;  // where the last binding was sent instead of an answer
+    bool redirected = false;     // a redirect was reported during this transfer
+    std::wstring redirectTarget; // where the last binding was sent instead of an answer
     HANDLE target = INVALID_HANDLE_VALUE;
     std::string targetFolder;
-    uint64_t roomLeft = 0;  // bytes that may be written before free space is looked at again
-    uint64_t roomInAll = UINT64_MAX;  // bytes the looks at the free space left for the transfer
+    uint64_t roomLeft = 0; // bytes that may be written before free space is looked at again
+    uint64_t roomInAll = UINT64_MAX; // bytes the looks at the free space left for the transfer
     // A limit was passed or data could not be stored: the transfer fails and is aborted.
     bool failed = false;
     bool abortRequested = false;
     DeclaredBodyLength declared;
     uint64_t receivedBytes = 0;
     int redirects = 0;
-    DWORD lastDataTick = 0;  // when the transfer started or its latest data came
+    DWORD lastDataTick = 0; // when the transfer started or its latest data came
     BaseWin::CriticalSection bindingLock;
     // The services deliver an HTTP error page like any other reply; its status tells them apart.
     DWORD httpStatus = 0;
@@ -157,4 +157,4 @@ protected:
     void DiscardReceived() override { received.clear(); }
 };
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

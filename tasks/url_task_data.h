@@ -12,12 +12,12 @@ using HeaderMap = std::map<std::string, std::string>;
 
 class Task_URLToFile_InputData : public TaskDataBase<kTaskURLToFile> {
 public:
-    std::string url;         // as the caller gave it; returned in reports
-    std::string reportPath;  // as the caller gave it; returned in reports
-    bool useCache = false;   // false: the cached copy is deleted before the transfer
-    std::string requestUrl;  // UTF-8
+    std::string url;        // as the caller gave it; returned in reports
+    std::string reportPath; // as the caller gave it; returned in reports
+    bool useCache = false;  // false: the cached copy is deleted before the transfer
+    std::string requestUrl; // UTF-8
     std::string filePath;
-    std::string postData;  // UTF-8; a non-empty body makes the request a POST
+    std::string postData; // UTF-8; a non-empty body makes the request a POST
     HeaderMap headers;
     std::string tag;
 };
@@ -25,15 +25,15 @@ public:
 class Task_URLToFile_OutputData : public TaskDataBase<kTaskURLToFile> {
 public:
     bool ok = false;
-    std::wstring finalUrl;  // set only when the transfer succeeded
+    std::wstring finalUrl; // set only when the transfer succeeded
 };
 
 class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {
 public:
     std::string url;
     bool useCache = false;
-    std::string requestUrl;  // UTF-8
-    std::string postData;    // UTF-8
+    std::string requestUrl; // UTF-8
+    std::string postData;   // UTF-8
     HeaderMap headers;
     std::string tag;
 };
@@ -41,8 +41,8 @@ public:
 class Task_URLToString_OutputData : public TaskDataBase<kTaskURLToString> {
 public:
     bool ok = false;
-    std::string content;    // the bytes received, set only on success
-    std::wstring finalUrl;  // set only on success
+    std::string content;   // the bytes received, set only on success
+    std::wstring finalUrl; // set only on success
 };
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

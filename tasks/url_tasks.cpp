@@ -1,9 +1,9 @@
 #include "tasks/url_tasks.h"
 
-#include "base/win/unique_handle.h"
 #include "base/files/folders.h"
-#include "tasks/global_callbacks.h"
 #include "base/text/code_page_conversion.h"
+#include "base/win/unique_handle.h"
+#include "tasks/global_callbacks.h"
 #include "tasks/thread_mgr.h"
 #include "tasks/worker_thread.h"
 
@@ -115,7 +115,7 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
         callbacker.SetTargetFile(file.Get(), FolderOf(input.filePath));
         status = DownloadAndWait(address, callbacker);
         callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
-        file.Reset();  // closed before the file is moved into place
+        file.Reset(); // closed before the file is moved into place
     }
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
     if (output->ok) {
@@ -168,7 +168,7 @@ void ReportStringTask(const TaskRecord& task)
     URLToStringFinished->Invoke(input.url, ok, content, finalUrl, input.tag);
 }
 
-}  // namespace
+} // namespace
 
 bool URLToFile(const std::string& url, const std::string& filePath, const std::string& tag,
                const std::string& postData, const HeaderMap& headers, bool useCache)
@@ -215,4 +215,4 @@ void ReportFinishedTask(const TaskRecord& task)
     }
 }
 
-}  // namespace WorkerTaskThread
+} // namespace WorkerTaskThread

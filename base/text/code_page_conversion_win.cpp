@@ -54,7 +54,7 @@ std::string FromWide(UINT codePage, const std::wstring& text)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring AnsiToWide(const std::string& text)
 {

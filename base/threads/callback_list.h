@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <deque>
 
-template <typename... Args>
-class CallbackList {
+template <typename... Args> class CallbackList {
 public:
     using DelegateType = Delegate<Args...>;
 

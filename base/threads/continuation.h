@@ -31,8 +31,7 @@ struct ContinuationRecord {
 
     // The state to continue with: a new T when not started, the stored one at a wait point, and
     // none when finished (any data still held is deleted then).
-    template <class T>
-    T* Resume()
+    template <class T> T* Resume()
     {
         if (resumePoint == kFinished) {
             Release();
@@ -57,7 +56,7 @@ struct ContinuationRecord {
     }
 
     int resumePoint = kNotStarted;
-    Continuation_Data* data = nullptr;  // owned
+    Continuation_Data* data = nullptr; // owned
 
 private:
     void Release()

@@ -1,8 +1,7 @@
 // A bound callback of two words: the object a call is made on and the function that makes it.
 #pragma once
 
-template <typename... Args>
-struct Delegate {
+template <typename... Args> struct Delegate {
     using Invoker = void (*)(void* object, Args... args);
 
     void* object = nullptr;
@@ -14,8 +13,7 @@ struct Delegate {
         return object == other.object && invoker == other.invoker;
     }
 
-    template <class T, void (T::*Method)(Args...)>
-    static Delegate FromMethod(T* target)
+    template <class T, void (T::*Method)(Args...)> static Delegate FromMethod(T* target)
     {
         return {target, &CallMethod<T, Method>};
     }

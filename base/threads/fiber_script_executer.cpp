@@ -7,7 +7,7 @@ void FiberScript::OnFinished()
 {
     finished = true;
     for (;;)
-        SwitchToFiber(mainFiber);  // never resumed again: the executer reaps it
+        SwitchToFiber(mainFiber); // never resumed again: the executer reaps it
 }
 
 const MsgMapEntry FiberScriptExecuter::entries[] = {

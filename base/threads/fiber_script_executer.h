@@ -39,8 +39,8 @@ public:
     int value = 0;
     void* fiber = nullptr;
     void* mainFiber = nullptr;
-    unsigned stackSize = 0;  // 0: the system's default
-    float time = 0;          // the executer's total time at the latest resume
+    unsigned stackSize = 0; // 0: the system's default
+    float time = 0;         // the executer's total time at the latest resume
     FiberCompletionDelegate completion;
     int extra = 0;
 
@@ -80,7 +80,7 @@ private:
     void RemoveAllFibers(uint32_t, void*);
     void RemoveAt(std::list<FiberScript*>::iterator at);
 
-    std::list<FiberScript*> fibers;  // owned, in order of addition
+    std::list<FiberScript*> fibers; // owned, in order of addition
     std::list<FiberCompletion> completions;
     void* mainFiber = nullptr;
     float totalTime = 0;

@@ -37,7 +37,7 @@ void FinishReply(MsgReply* holder)
     ReleaseReply(holder);
 }
 
-}  // namespace
+} // namespace
 
 const MsgMap MsgHandler::messageMap = {nullptr, kNoEntries};
 
@@ -113,7 +113,7 @@ bool MsgThread::Stop(bool terminate, DWORD timeoutMs)
     if (!thread)
         return true;
     if (GetCurrentThreadId() == threadId)
-        return false;  // it cannot wait for its own end
+        return false; // it cannot wait for its own end
     // A thread that could not make its queue has ended by itself; wait for that instead.
     bool posted = port && PostQueuedCompletionStatus(port.Get(), 0, 0, nullptr);
     HANDLE ended = posted ? event.Get() : thread.Get();

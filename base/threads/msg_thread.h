@@ -15,17 +15,16 @@ using MsgHandlerFunction = void (MsgHandler::*)(uint32_t parameter, void* data);
 
 struct MsgMapEntry {
     uint32_t message;
-    MsgHandlerFunction handler;  // null ends the table
+    MsgHandlerFunction handler; // null ends the table
 };
 
 struct MsgMap {
-    const MsgMap* base;  // the base class's map, consulted when this one has no entry
+    const MsgMap* base; // the base class's map, consulted when this one has no entry
     const MsgMapEntry* entries;
 };
 
 // Turns a derived class's member function into a map entry's handler.
-template <class T>
-constexpr MsgHandlerFunction MsgHandlerOf(void (T::*handler)(uint32_t, void*))
+template <class T> constexpr MsgHandlerFunction MsgHandlerOf(void (T::*handler)(uint32_t, void*))
 {
     return static_cast<MsgHandlerFunction>(handler);
 }
@@ -35,16 +34,16 @@ public:
     virtual ~MsgHandler() = default;
     virtual const MsgMap* GetMessageMap() const;
 
-    static const MsgMap messageMap;  // empty, no base
+    static const MsgMap messageMap; // empty, no base
 };
 
 // The reply holder of one message: shared by the sender that waits for it and the thread that
 // handles it; whichever of the two lets go last frees it.
 struct MsgReply {
-    BaseWin::UniqueKernelHandle event;  // signalled when handled; none when nobody waits
+    BaseWin::UniqueKernelHandle event; // signalled when handled; none when nobody waits
     void* data;
     volatile LONG owners;
-    volatile LONG handled;  // 1 once a handler for the message was looked up and run
+    volatile LONG handled; // 1 once a handler for the message was looked up and run
 };
 
 class MsgThread : public MsgHandler {

@@ -30,4 +30,4 @@ private:
     CriticalSection& section_;
 };
 
-}  // namespace BaseWin
+} // namespace BaseWin

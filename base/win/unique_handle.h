@@ -15,8 +15,7 @@ struct HandleTraits {
     static void Close(Handle handle) { CloseFunction(handle); }
 };
 
-template <typename Handle>
-inline Handle NullHandle()
+template <typename Handle> inline Handle NullHandle()
 {
     return nullptr;
 }
@@ -31,14 +30,12 @@ inline BOOL WINAPI CloseRegistryKey(HKEY key)
     return RegCloseKey(key) == ERROR_SUCCESS;
 }
 
-template <typename Object>
-inline BOOL WINAPI DeleteGdiObject(Object object)
+template <typename Object> inline BOOL WINAPI DeleteGdiObject(Object object)
 {
     return DeleteObject(object);
 }
 
-template <typename Traits>
-class UniqueHandle {
+template <typename Traits> class UniqueHandle {
 public:
     using Handle = typename Traits::Handle;
 
@@ -87,8 +84,7 @@ private:
 };
 
 // A kernel object (thread, event, process, completion port): null when missing.
-using UniqueKernelHandle =
-    UniqueHandle<HandleTraits<HANDLE, NullHandle<HANDLE>, CloseHandle>>;
+using UniqueKernelHandle = UniqueHandle<HandleTraits<HANDLE, NullHandle<HANDLE>, CloseHandle>>;
 // A file or a tool-help snapshot: CreateFile and CreateToolhelp32Snapshot fail with
 // INVALID_HANDLE_VALUE, not null.
 using UniqueFileHandle = UniqueHandle<HandleTraits<HANDLE, InvalidHandleValue, CloseHandle>>;
@@ -101,4 +97,4 @@ template <typename Object>
 using UniqueGdiObject =
     UniqueHandle<HandleTraits<Object, NullHandle<Object>, DeleteGdiObject<Object>>>;
 
-}  // namespace BaseWin
+} // namespace BaseWin

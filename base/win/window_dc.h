@@ -51,4 +51,4 @@ private:
     HGDIOBJ previous_;
 };
 
-}  // namespace BaseWin
+} // namespace BaseWin

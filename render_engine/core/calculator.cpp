@@ -50,11 +50,17 @@ Complex Factorial(double x)
 }
 
 // max and min compare real parts; on equal values they give the second argument.
-Complex Maximum(double a, double b) { return a > b ? a : b; }
-Complex Minimum(double a, double b) { return a < b ? a : b; }
+Complex Maximum(double a, double b)
+{
+    return a > b ? a : b;
+}
+Complex Minimum(double a, double b)
+{
+    return a < b ? a : b;
+}
 
 struct Function {
-    const char* name;  // with its opening parenthesis
+    const char* name; // with its opening parenthesis
     int arity;
     Complex (*complexOne)(const Complex&);
     Complex (*realOne)(double);
@@ -329,8 +335,8 @@ private:
             ++nameEnd;
         if (nameEnd == pos)
             throw CalculationError{kSymbolError};
-        throw CalculationError{std::string(kSymbolError) + ": '" + text_.substr(pos, nameEnd - pos) +
-                               "'"};
+        throw CalculationError{std::string(kSymbolError) + ": '" +
+                               text_.substr(pos, nameEnd - pos) + "'"};
     }
 
     Calculator& calculator_;
@@ -367,7 +373,7 @@ std::string WithoutWhiteSpace(const char* text)
     return kept;
 }
 
-}  // namespace
+} // namespace
 
 bool Calculator::SetVariable(const std::string& name, const Complex& value, std::string& /*error*/)
 {
@@ -380,7 +386,8 @@ size_t Calculator::MatchVariable(const char* text, size_t length, Complex& value
     size_t best = 0;
     for (const auto& variable : variables_) {
         const std::string& name = variable.first;
-        if (name.size() > best && name.size() <= length && name.compare(0, name.size(), text, name.size()) == 0) {
+        if (name.size() > best && name.size() <= length &&
+            name.compare(0, name.size(), text, name.size()) == 0) {
             best = name.size();
             value = variable.second;
         }
@@ -416,4 +423,4 @@ bool Calculator::Evaluate(const char* text, Complex& value)
     return false;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -40,4 +40,4 @@ private:
     std::map<std::string, Complex> variables_;
 };
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

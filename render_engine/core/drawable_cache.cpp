@@ -190,15 +190,14 @@ void DrawableCache::LoadAnimation(const std::string& name, Animation* animation)
 // The sprite-list form: "Sprites" is a printf pattern with one integer conversion, formatted with
 // every number of "SpritesRange" first,last, up to kMaxFrameSprites of them.
 bool DrawableCache::LoadFrameSprites(const std::string& pattern, const std::string& range,
-                                       Animation* animation)
+                                     Animation* animation)
 {
     point bounds = {0, 0};
     if (pattern.empty() || range.empty() || !ParsePoint(range, bounds) || bounds.y < bounds.x)
         return false;
     if (!IsFramePattern(pattern)) {
         manager_.Log("RenderEngine::ResourceManager::LoadAnimation", kLogError,
-                     "Sprites pattern [%s] needs exactly one integer conversion.",
-                     pattern.c_str());
+                     "Sprites pattern [%s] needs exactly one integer conversion.", pattern.c_str());
         return false;
     }
     int64_t last = bounds.y;

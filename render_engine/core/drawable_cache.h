@@ -33,10 +33,7 @@ public:
     // Deletes every texture, sprite and animation.
     void Clear();
 
-    void SetTextureConstructor(TextureConstructor constructor)
-    {
-        newTexture_ = constructor;
-    }
+    void SetTextureConstructor(TextureConstructor constructor) { newTexture_ = constructor; }
 
 private:
     void LoadSprite(const std::string& name, Sprite* sprite);

@@ -28,10 +28,7 @@ public:
         userData_ = userData;
         callback_ = callback;
     }
-    LogFunction GetCallback() const
-    {
-        return callback_;
-    }
+    LogFunction GetCallback() const { return callback_; }
 
 private:
     void* userData_ = nullptr;

@@ -27,7 +27,7 @@ public:
 
 private:
     BaseWin::UniqueMemoryDC dc_;
-    BaseWin::SelectedObject selected_;  // declared after the context: selected back first
+    BaseWin::SelectedObject selected_; // declared after the context: selected back first
 };
 
 // A bitmap compatible with the screen, deleted when it goes.

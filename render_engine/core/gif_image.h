@@ -30,7 +30,7 @@ public:
     bool DrawFrame(int index, HDC dc);
 
 private:
-    void* image_ = nullptr; // GpImage
+    void* image_ = nullptr;                  // GpImage
     Microsoft::WRL::ComPtr<IStream> stream_; // released after the image that reads it
     GUID dimension_ = {};
     int frameCount_ = 0;

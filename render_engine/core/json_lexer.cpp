@@ -14,9 +14,9 @@ enum State {
     kBetweenTokens = 0,
     kInString = 1,
     kAfterBackslash = 2,
-    kHexDigit1 = 3,  // 3 to 6: the four digits of \u
+    kHexDigit1 = 3, // 3 to 6: the four digits of \u
     kHexDigit4 = 6,
-    kKeywordFirst = 7,  // 7 to 16: the letters after t, f and n
+    kKeywordFirst = 7, // 7 to 16: the letters after t, f and n
     kKeywordLast = 16,
     kAfterMinus = 17,
     kLeadingZero = 18,
@@ -83,9 +83,18 @@ JsonToken StartToken(JsonLexer& lexer, char c, int& state)
     case ']': return JsonToken::EndArray;
     case ':': return JsonToken::NameSeparator;
     case ',': return JsonToken::ValueSeparator;
-    case '"': lexer.text.clear(); state = kInString; return kTokenGoesOn;
-    case '-': lexer.text = c; state = kAfterMinus; return kTokenGoesOn;
-    case '0': lexer.text = c; state = kLeadingZero; return kTokenGoesOn;
+    case '"':
+        lexer.text.clear();
+        state = kInString;
+        return kTokenGoesOn;
+    case '-':
+        lexer.text = c;
+        state = kAfterMinus;
+        return kTokenGoesOn;
+    case '0':
+        lexer.text = c;
+        state = kLeadingZero;
+        return kTokenGoesOn;
     case 't': state = kKeywordFirst; return kTokenGoesOn;
     case 'f': state = kKeywordFirst + 3; return kTokenGoesOn;
     case 'n': state = kKeywordFirst + 7; return kTokenGoesOn;
@@ -106,8 +115,7 @@ JsonToken StartToken(JsonLexer& lexer, char c, int& state)
 JsonToken Step(JsonLexer& lexer, char c, int& state)
 {
     switch (state) {
-    case kBetweenTokens:
-        return StartToken(lexer, c, state);
+    case kBetweenTokens: return StartToken(lexer, c, state);
     case kInString:
         if (c == '"')
             return JsonToken::String;
@@ -198,8 +206,7 @@ JsonToken Step(JsonLexer& lexer, char c, int& state)
         else if (c != '*')
             state = kBlockComment;
         return kTokenGoesOn;
-    default:
-        break;
+    default: break;
     }
     if (state >= kHexDigit1 && state <= kHexDigit4) {
         if (!IsHexDigit(c))
@@ -217,7 +224,7 @@ JsonToken Step(JsonLexer& lexer, char c, int& state)
     return kTokenGoesOn;
 }
 
-}  // namespace
+} // namespace
 
 JsonToken JsonNextToken(JsonLexer& lexer)
 {
@@ -235,4 +242,4 @@ JsonToken JsonNextToken(JsonLexer& lexer)
     return JsonToken::EndOfInput;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -23,12 +23,12 @@ enum class JsonToken {
 };
 
 struct JsonLexer {
-    const char* cursor;  // next byte to read; the first NUL ends the input
-    std::string text;    // bytes of the last String or Number token
+    const char* cursor; // next byte to read; the first NUL ends the input
+    std::string text;   // bytes of the last String or Number token
 };
 
 // Reads the next token, skipping whitespace and comments. String text is kept as written, with
 // its escapes; they are only validated here.
 JsonToken JsonNextToken(JsonLexer& lexer);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -7,7 +7,8 @@ namespace RenderEngine {
 
 JsonNode* JsonNewNode(JsonType type, const char* text, size_t length)
 {
-    JsonNode* node = new (std::nothrow) JsonNode{type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    JsonNode* node =
+        new (std::nothrow) JsonNode{type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     if (!node || !text)
         return node;
     node->text = new (std::nothrow) char[length + 1];
@@ -39,8 +40,7 @@ bool JsonInsertChild(JsonNode* parent, JsonNode* child)
         if (IsScalar(child->type) && child->child)
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     child->parent = parent;
     child->previous = parent->lastChild;
@@ -94,8 +94,10 @@ static bool EqualsIgnoringAsciiCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
         if (x != y)
             return false;
     }
@@ -145,4 +147,4 @@ std::string JsonUnescape(const char* text)
     return out;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -11,7 +11,7 @@ enum class JsonType { String, Number, Object, Array, True, False, Null };
 // its only child. String and Number nodes keep their text exactly as written, escapes included.
 struct JsonNode {
     JsonType type;
-    char* text;  // owned, NUL-terminated; null for objects, arrays and literals
+    char* text; // owned, NUL-terminated; null for objects, arrays and literals
     JsonNode* next;
     JsonNode* previous;
     JsonNode* parent;
@@ -32,7 +32,8 @@ void JsonFree(JsonNode* node);
 // The first child whose text equals name, ignoring ASCII case; on an Object, the member's label.
 JsonNode* JsonFindMember(const JsonNode* node, const char* name);
 
-// Decodes the one-character escapes (\" \/ \\ \b \f \n \r \t); \u and anything else stays as written.
+// Decodes the one-character escapes (\" \/ \\ \b \f \n \r \t); \u and anything else stays as
+// written.
 std::string JsonUnescape(const char* text);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -82,7 +82,7 @@ void CloseCurrent(Parser& p)
         p.current = parent;
         p.state = kArrayAfterElement;
     } else {
-        p.current = parent->parent;  // the label's object
+        p.current = parent->parent; // the label's object
         p.state = kObjectAfterMember;
     }
 }
@@ -165,14 +165,15 @@ JsonResult Advance(Parser& p, JsonToken token)
             return JsonResult::Complete;
         }
         return Defaulted(p);
-    default:  // kRootClosed: only the end may follow the root value
+    default: // kRootClosed: only the end may follow the root value
         return token == JsonToken::EndOfInput ? JsonResult::Complete : JsonResult::Malformed;
     }
 
     // An object or array begins here.
     bool isObject = token == JsonToken::BeginObject;
     p.state = isObject ? kObjectFirstMember : kArrayBeforeElement;
-    return AddNode(p, isObject ? JsonType::Object : JsonType::Array, nullptr, p.current, &p.current);
+    return AddNode(p, isObject ? JsonType::Object : JsonType::Array, nullptr, p.current,
+                   &p.current);
 }
 
 JsonResult Run(Parser& p)
@@ -189,7 +190,7 @@ JsonResult Run(Parser& p)
     return p.state == kRootClosed ? JsonResult::Complete : JsonResult::Incomplete;
 }
 
-}  // namespace
+} // namespace
 
 JsonResult JsonParse(const char* text, JsonNode** root)
 {
@@ -209,4 +210,4 @@ JsonResult JsonParse(const char* text, JsonNode** root)
     return result;
 }
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

@@ -12,4 +12,4 @@ enum class JsonResult { Complete, Incomplete, Malformed, OutOfMemory };
 // with JsonFree. On any other result root is set to null.
 JsonResult JsonParse(const char* text, JsonNode** root);
 
-}  // namespace RenderEngine
+} // namespace RenderEngine

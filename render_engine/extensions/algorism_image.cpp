@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/widget_keys.h"
+#include "render_engine/widgets/i_target.h"
 
 namespace RenderEngine {
 

@@ -1,9 +1,9 @@
 #include "render_engine/extensions/extension_types.h"
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/algorism_image.h"
 #include "render_engine/extensions/flash.h"
 #include "render_engine/extensions/list_box.h"
-#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/slider.h"
 #include "render_engine/extensions/widget_button_flash.h"
 #include "render_engine/extensions/widget_dragger.h"

@@ -1,11 +1,11 @@
 #include "render_engine/extensions/flash.h"
 
-#include "render_engine/widgets/drawn_texture.h"
-#include "render_engine/extensions/flash_host.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
 #include "render_engine/core/texture_interface.h"
+#include "render_engine/extensions/flash_host.h"
+#include "render_engine/widgets/drawn_texture.h"
+#include "render_engine/widgets/i_target.h"
 
 namespace RenderEngine {
 

@@ -4,9 +4,9 @@
 
 #include "base/win/unique_handle.h"
 #include "base/win/window_dc.h"
+#include "render_engine/core/texture_interface.h"
 #include "render_engine/extensions/flash.h"
 #include "render_engine/extensions/flash_host.h"
-#include "render_engine/core/texture_interface.h"
 
 namespace RenderEngine {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/widgets/i_target.h"
 #include "render_engine/widgets/widget.h"
 #include "render_engine/widgets/widget_container.h"
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
-#include "render_engine/widgets/rich_text.h"
 #include "render_engine/core/script_values.h"
 #include "render_engine/core/sprite.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/rich_text.h"
 #include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "render_engine/extensions/list_text_surface.h"
+#include "render_engine/extensions/widget_dragger.h"
 #include "render_engine/widgets/bitmap_image.h"
 #include "render_engine/widgets/button.h"
 #include "render_engine/widgets/custom_widget.h"
-#include "render_engine/extensions/list_text_surface.h"
 #include "render_engine/widgets/rich_text.h"
-#include "render_engine/extensions/widget_dragger.h"
 
 namespace RenderEngine {
 

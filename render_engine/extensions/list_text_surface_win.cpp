@@ -1,8 +1,8 @@
 // List rows drawn with the rich-text renderer on a memory device context.
 #include <windows.h>
 
-#include "render_engine/widgets/bitmap_hdc.h"
 #include "render_engine/extensions/list_text_surface.h"
+#include "render_engine/widgets/bitmap_hdc.h"
 #include "render_engine/widgets/rich_text.h"
 
 namespace RenderEngine {

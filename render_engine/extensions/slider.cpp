@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
 #include "render_engine/extensions/widget_keys.h"
+#include "render_engine/widgets/i_target.h"
 #include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {

@@ -1,9 +1,9 @@
 #include "render_engine/extensions/widget_keys.h"
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/image.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/widgets/image.h"
 #include "render_engine/widgets/widget.h"
 #include "render_engine/widgets/widget_property_calculator.h"
 

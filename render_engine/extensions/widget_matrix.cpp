@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "render_engine/core/resource_manager.h"
-#include "render_engine/widgets/skin_factory.h"
 #include "render_engine/extensions/widget_keys.h"
+#include "render_engine/widgets/skin_factory.h"
 
 namespace RenderEngine {
 

@@ -29,7 +29,7 @@ private:
 
     BaseWin::UniqueGdiObject<HBITMAP> bitmap_;
     BaseWin::UniqueMemoryDC dc_;
-    HGDIOBJ previousBitmap_ = nullptr;  // selected back before the device context goes
+    HGDIOBJ previousBitmap_ = nullptr; // selected back before the device context goes
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "render_engine/widgets/bitmap_image.h"
 
+#include "render_engine/core/sprite.h"
 #include "render_engine/widgets/drawn_texture.h"
 #include "render_engine/widgets/i_target.h"
-#include "render_engine/core/sprite.h"
 
 namespace RenderEngine {
 

@@ -2,8 +2,8 @@
 // its own that lie in front of the image's picture. The list box derives from it.
 #pragma once
 
-#include "render_engine/widgets/image.h"
 #include "render_engine/core/texture_interface.h"
+#include "render_engine/widgets/image.h"
 
 namespace RenderEngine {
 

@@ -1,10 +1,10 @@
 #include "render_engine/widgets/button.h"
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
-#include "render_engine/widgets/image.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/widgets/i_target.h"
+#include "render_engine/widgets/image.h"
 #include "render_engine/widgets/widget_hook.h"
 
 namespace RenderEngine {

@@ -1,8 +1,8 @@
 #include "render_engine/widgets/image.h"
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
+#include "render_engine/widgets/i_target.h"
 
 namespace RenderEngine {
 

@@ -1,9 +1,9 @@
 #include "render_engine/widgets/label.h"
 
-#include "render_engine/widgets/drawn_texture.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/widgets/drawn_texture.h"
+#include "render_engine/widgets/i_target.h"
 #include "render_engine/widgets/widget_property_calculator.h"
 
 namespace RenderEngine {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "render_engine/widgets/image.h"
 #include "render_engine/core/texture_interface.h"
+#include "render_engine/widgets/image.h"
 
 struct HFONT__;
 struct HDC__;

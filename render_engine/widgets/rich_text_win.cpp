@@ -69,8 +69,8 @@ private:
     }
 
     HDC dc_;
-    HFONT baseFont_;  // the context's, not ours
-    BaseWin::UniqueGdiObject<HFONT> styledFonts_[kRichStyleCount];  // the plain one stays empty
+    HFONT baseFont_;                                               // the context's, not ours
+    BaseWin::UniqueGdiObject<HFONT> styledFonts_[kRichStyleCount]; // the plain one stays empty
 };
 
 } // namespace

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/raster/w_canvas.h"
+#include "render_engine/widgets/i_target.h"
 
 namespace RenderEngine {
 

@@ -1,9 +1,9 @@
 #include "render_engine/widgets/widget_container.h"
 
 #include "render_engine/core/animation.h"
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/widgets/i_target.h"
 #include "render_engine/widgets/skin_factory.h"
 #include "render_engine/widgets/widget_hook.h"
 

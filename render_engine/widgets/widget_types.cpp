@@ -1,11 +1,11 @@
 #include "render_engine/widgets/widget_types.h"
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/widgets/bitmap_image.h"
 #include "render_engine/widgets/button.h"
 #include "render_engine/widgets/custom_widget.h"
 #include "render_engine/widgets/image.h"
 #include "render_engine/widgets/label.h"
-#include "render_engine/core/resource_manager.h"
 #include "render_engine/widgets/widget_container.h"
 
 namespace RenderEngine {

@@ -1,5 +1,5 @@
-#include "install/archive_extraction.h"
 #include "base/text/code_page_conversion.h"
+#include "install/archive_extraction.h"
 
 #include <windows.h>
 
@@ -111,10 +111,7 @@ TEST(Extract7z, ReportsMissingAndDamagedArchives)
         const char* archive;
         int result;
     } cases[] = {
-        {"missing", EXTRACT_CANNOT_OPEN},
-        {"notarchive", 17},
-        {"badcrc", 3},
-        {"truncated", 6},
+        {"missing", EXTRACT_CANNOT_OPEN}, {"notarchive", 17}, {"badcrc", 3}, {"truncated", 6},
         {"nonames", EXTRACT_CANNOT_OPEN},
     };
     for (const Case& c : cases) {

@@ -51,8 +51,8 @@ std::string Utf8(const std::u16string& name)
 TEST(ArchiveReader, DecodesEveryCoderFromMemoryToTheBytesOfTheTree)
 {
     const fs::path tree = kArchives / "tree";
-    size_t treeEntries = std::distance(fs::recursive_directory_iterator(tree),
-                                       fs::recursive_directory_iterator());
+    size_t treeEntries =
+        std::distance(fs::recursive_directory_iterator(tree), fs::recursive_directory_iterator());
     const char* archives[] = {"stored", "lzma",  "lzma2", "bcj",  "bcj2",
                               "arm",    "arm64", "delta", "ppmd", "nonsolid"};
     for (const char* archive : archives) {
@@ -72,7 +72,8 @@ TEST(ArchiveReader, DecodesEveryCoderFromMemoryToTheBytesOfTheTree)
                 EXPECT_TRUE(fs::is_directory(path)) << Utf8(name);
                 EXPECT_EQ(size, 0u);
             } else {
-                EXPECT_TRUE(ReadBytes(path) == std::string(reinterpret_cast<const char*>(data), size))
+                EXPECT_TRUE(ReadBytes(path) ==
+                            std::string(reinterpret_cast<const char*>(data), size))
                     << Utf8(name);
             }
         }
@@ -85,9 +86,12 @@ TEST(ArchiveReader, RefusesArchivesWithoutNamesOrWithNamesLeavingTheDestination)
         const char* archive;
         int result;
     } cases[] = {
-        {"nonames", EXTRACT_CANNOT_OPEN}, {"parent", EXTRACT_UNSAFE_NAME},
-        {"rooted", EXTRACT_UNSAFE_NAME},  {"drive", EXTRACT_UNSAFE_NAME},
-        {"notarchive", 17},               {"truncated", 6},
+        {"nonames", EXTRACT_CANNOT_OPEN},
+        {"parent", EXTRACT_UNSAFE_NAME},
+        {"rooted", EXTRACT_UNSAFE_NAME},
+        {"drive", EXTRACT_UNSAFE_NAME},
+        {"notarchive", 17},
+        {"truncated", 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenArchive(c.archive)->result, c.result) << c.archive;

@@ -2,10 +2,10 @@
 // with_http_server.sh starts for this program, and the answer applied at a later frame tick.
 #include "install/install_config_fetch.h"
 
-#include "tests/support/http_test_support.h"
 #include "install/install_failure.h"
 #include "install/install_state.h"
 #include "tasks/thread_mgr.h"
+#include "tests/support/http_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +93,4 @@ TEST_F(InstallConfigFetch, RequestWithoutTheWorkerPoolFailsAtOnce)
     EXPECT_EQ(failures, std::vector<std::string>{kConnectFailed});
 }
 
-}  // namespace
+} // namespace

@@ -5,11 +5,11 @@
 #include "tests/install/read_shortcut.h"
 
 #include "install/file_md5.h"
-#include "tasks/global_callbacks.h"
-#include "tests/support/http_test_support.h"
 #include "install/install_failure.h"
 #include "install/install_state.h"
+#include "tasks/global_callbacks.h"
 #include "tasks/thread_mgr.h"
+#include "tests/support/http_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +285,7 @@ TEST_F(InstallSequence, ArchiveThatCannotBeExtractedFailsWithItsNameAndCode)
     // The refused archive is not kept for the next run to take as downloaded; a.7z is.
     EXPECT_EQ(GetFileAttributesA((folder + "\\Download\\broken.7z").c_str()),
               INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(GetFileAttributesA((folder + "\\Download\\a.7z").c_str()),
-              INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((folder + "\\Download\\a.7z").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(InstallSequence, ArchiveOverTheConfiguredCeilingFailsBeforeWritingAnything)
@@ -373,4 +372,4 @@ TEST_F(InstallSequence, FailedConfigurationRequestEndsTheInstallation)
     EXPECT_EQ(screens.finalScreens, 0);
 }
 
-}  // namespace
+} // namespace

@@ -49,4 +49,4 @@ TEST(DeclaredBodyLength, IsReadFromTheHeadersOrLeftOutWhenItDoesNotCountTheDeliv
     }
 }
 
-}  // namespace
+} // namespace

@@ -253,7 +253,7 @@ TEST_F(UrlTasks, ABodyMakesAPostOfItsUtf8BytesAndNoBodyAGet)
     std::string path = ScratchFolder("post") + "echo.txt";
     ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/echo", path, "file-post", "名=1", form));
     ASSERT_TRUE(WaitForReports(3));
-    EXPECT_EQ(ReadFile(path), "POST\n\xE5\x90\x8D=1");  // the file holds the UTF-8 bytes
+    EXPECT_EQ(ReadFile(path), "POST\n\xE5\x90\x8D=1"); // the file holds the UTF-8 bytes
 }
 
 TEST_F(UrlTasks, ExtraHeadersAreSentInNameOrderAndEmptyOnesAreLeftOut)
@@ -319,7 +319,8 @@ TEST_F(UrlTasks, ASubmissionTheManagerCannotTakeIsReportedAsAFailure)
 {
     ASSERT_TRUE(Manager()->Stop(false, INFINITE));
     ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/echo", "text"));
-    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/echo", ScratchFolder("no_manager") + "x", "file"));
+    ASSERT_TRUE(
+        URLToFile(TestServerUrl() + "/_test/echo", ScratchFolder("no_manager") + "x", "file"));
     ASSERT_TRUE(WaitForReports(2));
     EXPECT_FALSE(listener.Find("text")->ok);
     EXPECT_FALSE(listener.Find("file")->ok);
@@ -341,7 +342,7 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
             }
         }
     };
-    submitBatch(30);  // every worker and the services' own handles exist after this
+    submitBatch(30); // every worker and the services' own handles exist after this
     ASSERT_TRUE(WaitForReports(30, 30000));
     EXPECT_EQ(TaskData::LiveCount(), 0);
     uintptr_t before = NextHandleValue();
@@ -354,7 +355,7 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     int failures = 0;
     for (const Report& report : listener.reports)
         failures += report.ok ? 0 : 1;
-    EXPECT_EQ(failures, 10 + 66);  // the 404s only
+    EXPECT_EQ(failures, 10 + 66); // the 404s only
 }
 
 // The answers of a server that misbehaves, for the text task and the file task. The stall limit
@@ -375,7 +376,7 @@ TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithin
         const char* tag;
         std::string route;
         Outcome text, file;
-        size_t bytes;  // received on success
+        size_t bytes; // received on success
     } cases[] = {
         {"whole", "body?declare=4251&send=4251", kSucceeds, kSucceeds, 4251},
         {"cut short", "body?declare=4251&send=155", kFails, kFails, 0},
@@ -388,8 +389,8 @@ TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithin
         {"ten redirects", "redirects?left=10", kSucceeds, kSucceeds, 7},
         {"eleven redirects", "redirects?left=11", kFails, kFails, 0},
         {"endless redirects", "redirects?left=20000", kFails, kFails, 0},
-        {"text of the largest size", "body?declare=" + mib + "&send=" + mib, kSucceeds,
-         kSucceeds, 1u << 20},
+        {"text of the largest size", "body?declare=" + mib + "&send=" + mib, kSucceeds, kSucceeds,
+         1u << 20},
         {"text too large", "body?declare=" + overMib + "&send=" + overMib, kFails, kSucceeds,
          (1u << 20) + 1},
         {"undeclared text too large", "body?send=" + overMib, kFails, kSucceeds, (1u << 20) + 1},
@@ -524,8 +525,9 @@ TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(URLToString(TestServerUrl() + "/_test/trickle?ms=20000", std::to_string(i)));
     }
-    ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/trickle?ms=20000", ScratchFolder("exit") + "f", "f"));
-    Sleep(700);  // the five transfers are under way
+    ASSERT_TRUE(
+        URLToFile(TestServerUrl() + "/_test/trickle?ms=20000", ScratchFolder("exit") + "f", "f"));
+    Sleep(700); // the five transfers are under way
     DWORD start = GetTickCount();
     StopWorkerTasks();
     DWORD elapsed = GetTickCount() - start;
@@ -541,4 +543,4 @@ TEST(UrlTasksAtExit, PendingTasksAreDroppedAndRunningTransfersAborted)
     StopWorkerTasks();
 }
 
-}  // namespace
+} // namespace

@@ -6,13 +6,13 @@
 #include <string>
 #include <system_error>
 
-#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/script_values.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/skin_factory.h"
-#include "tools/skintool/skin_script.h"
 #include "render_engine/widgets/widget.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tools/skintool/skin_script.h"
 
 namespace SkinTool {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/raster/w_canvas.h"
+#include "render_engine/widgets/target.h"
+#include "render_engine/widgets/widget_layer.h"
 #include "tools/skintool/skin_script.h"
 #include "tools/skintool/system_names.h"
-#include "render_engine/widgets/target.h"
-#include "render_engine/raster/w_canvas.h"
-#include "render_engine/widgets/widget_layer.h"
 
 namespace SkinTool {
 

@@ -7,8 +7,8 @@
 #include "render_engine/core/resource_loader.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/resource_package.h"
-#include "tools/skintool/system_names.h"
 #include "render_engine/core/texture_interface.h"
+#include "tools/skintool/system_names.h"
 
 #ifdef _WIN32
 #include "render_engine/core/texture.h"

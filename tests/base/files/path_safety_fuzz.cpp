@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name(reinterpret_cast<const char*>(data), size);
     IsSafeRelativeName(name);
     LeavesFolder(name);
-    const bool ascii = std::all_of(name.begin(), name.end(),
-                                   [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) {
+        return c > 0 && static_cast<unsigned char>(c) < 0x80;
+    });
     if (ascii && IsPlainFileName(name) &&
         (name.find_first_of("\\/") != std::string::npos || name == ".." || name.empty()))
         std::abort();

@@ -1,5 +1,5 @@
-#include "base/text/ansi_text.h"
 #include "base/files/path_safety.h"
+#include "base/text/ansi_text.h"
 
 #include <gtest/gtest.h>
 

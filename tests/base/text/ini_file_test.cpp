@@ -108,7 +108,7 @@ TEST(ParseIni, ReadsExactlyTheGivenLength)
 {
     const char text[] = "[S]\na=1\nb=2";
     IniFile file;
-    ParseIni(file, text, 7, "");  // stops right after "a=1"
+    ParseIni(file, text, 7, ""); // stops right after "a=1"
     EXPECT_EQ(GetValue(file, "S", "a"), "1");
     EXPECT_FALSE(HasKey(file, "S", "b"));
 }
@@ -155,7 +155,7 @@ TEST(Lookup, ExistingEmptyValueWinsOverTheDefault)
     IniFile file = Parse("[App]\nlayer=\n[RES.res]\n[RES]\ntype=res\n");
     TaggedConfig config{&file, "res", ""};
     EXPECT_EQ(Lookup(config, "App", "layer", "MainLayer"), "");
-    EXPECT_EQ(Lookup(config, "RES", "type", ""), "res");  // the empty [RES.res] falls through
+    EXPECT_EQ(Lookup(config, "RES", "type", ""), "res"); // the empty [RES.res] falls through
     EXPECT_EQ(Lookup(config, "RES", "missing", "fallback"), "fallback");
 }
 
@@ -170,8 +170,8 @@ TEST(Lookup, ShippedConfigurationSelectsItsSkinBlocksByTag)
     EXPECT_EQ(Lookup(plain, "App", "caption", ""), "VeloraPlay");
     EXPECT_EQ(Lookup(plain, "App", "size", ""), "646, 442");
     EXPECT_EQ(Lookup(plain, "App", "default_install_dir", ""), "C:\\VeloraPlay");
-    EXPECT_NE(Lookup(plain, "App", "url_config", "").find(
-                  "timestamp={{TIMESTAMP}}&platform=windows&version={{VERSION}}"),
+    EXPECT_NE(Lookup(plain, "App", "url_config", "")
+                  .find("timestamp={{TIMESTAMP}}&platform=windows&version={{VERSION}}"),
               std::string::npos);
     EXPECT_EQ(Lookup(plain, "RES", "type", ""), "res");
     EXPECT_EQ(Lookup(plain, "RES", "name", ""), "img.wcg");
@@ -182,8 +182,8 @@ TEST(Lookup, ShippedConfigurationSelectsItsSkinBlocksByTag)
 
     TaggedConfig raw{&file, "raw", ""};
     EXPECT_EQ(Lookup(raw, "RES", "script", ""), "..\\img\\ui.json");
-    EXPECT_EQ(Lookup(raw, "RES", "type", ""), "res");  // a key the block lacks comes from [RES]
+    EXPECT_EQ(Lookup(raw, "RES", "type", ""), "res"); // a key the block lacks comes from [RES]
     EXPECT_EQ(Lookup(raw, "RES", "mask_color", ""), "255, 0, 255");
 }
 
-}  // namespace
+} // namespace

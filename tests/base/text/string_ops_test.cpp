@@ -45,4 +45,4 @@ TEST(SplitString, KeepsTheLastPartEvenWhenDroppingEmptyOnes)
         EXPECT_EQ(SplitString(c.text, c.delimiters, c.dropEmpty), c.parts) << "text: " << c.text;
 }
 
-}  // namespace
+} // namespace

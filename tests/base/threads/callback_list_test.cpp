@@ -93,7 +93,7 @@ TEST_F(CallbackListTest, ACallbackRemovingALaterEntrySkipsItInTheSamePass)
     list.Add(NoteOf(c));
     list.Invoke(1);
     EXPECT_EQ(calls, (Calls{"a1", "c1"}));
-    EXPECT_EQ(list.Size(), 2u);  // compacted after the pass
+    EXPECT_EQ(list.Size(), 2u); // compacted after the pass
 }
 
 TEST_F(CallbackListTest, ACallbackRemovingAnEarlierEntryLetsTheRestRun)
@@ -123,7 +123,7 @@ TEST_F(CallbackListTest, RemovingAndAddingAgainInOnePassLeavesOneLiveEntryAtTheE
     list.Add(NoteOf(b));
     list.Invoke(1);
     EXPECT_EQ(calls, (Calls{"a1", "b1"}));
-    EXPECT_EQ(list.Size(), 2u);  // the marked old entry is gone, the new one is last
+    EXPECT_EQ(list.Size(), 2u); // the marked old entry is gone, the new one is last
     list.Invoke(2);
     EXPECT_EQ(calls, (Calls{"a1", "b1", "b2", "a2"}));
 }
@@ -152,4 +152,4 @@ TEST_F(CallbackListTest, RemovedEntriesWaitForTheOutermostPassToBeErased)
     EXPECT_EQ(list.Size(), 2u);
 }
 
-}  // namespace
+} // namespace

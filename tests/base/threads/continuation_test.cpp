@@ -95,4 +95,4 @@ TEST_F(ContinuationTest, ARecordDeletedWhileWaitingDeletesItsState)
     EXPECT_EQ(liveStates, 0);
 }
 
-}  // namespace
+} // namespace

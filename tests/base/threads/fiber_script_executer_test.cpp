@@ -154,4 +154,4 @@ TEST_F(FiberScriptExecuterTest, StoppingFreesLiveScriptsAndLaterStepsAreNotDeliv
     EXPECT_EQ(completions.calls, Strings{"5:again:50:500"});
 }
 
-}  // namespace
+} // namespace

@@ -220,7 +220,7 @@ TEST(MsgThread, MessagesAfterTheStopEntryAreNeverHandledAndTheirSendersAreReleas
     recorder.Post(kRecord, 2, nullptr, 0);
     std::atomic<bool> stopped{false};
     std::thread stopper([&] { stopped = recorder.Stop(false, INFINITE); });
-    Sleep(200);  // the stop entry is queued behind the two messages by now
+    Sleep(200); // the stop entry is queued behind the two messages by now
     recorder.Post(kRecord, 3, nullptr, 0);
     std::atomic<int> lateSend{-1};
     std::thread sender([&] { lateSend = recorder.Post(kRecord, 4, nullptr, INFINITE); });
@@ -233,4 +233,4 @@ TEST(MsgThread, MessagesAfterTheStopEntryAreNeverHandledAndTheirSendersAreReleas
     EXPECT_EQ(recorder.Handled(), (Values{1, 2}));
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ TEST(CriticalSectionLock, LetsAnotherThreadInAfterItsScope)
     Shared shared;
     {
         BaseWin::CriticalSectionLock lock(shared.section);
-        BaseWin::CriticalSectionLock again(shared.section);  // the owner may enter again
+        BaseWin::CriticalSectionLock again(shared.section); // the owner may enter again
     }
     HANDLE thread = CreateThread(nullptr, 0, TakeTheLock, &shared, 0, nullptr);
     ASSERT_TRUE(thread);
@@ -33,4 +33,4 @@ TEST(CriticalSectionLock, LetsAnotherThreadInAfterItsScope)
     EXPECT_TRUE(shared.taken);
 }
 
-}  // namespace
+} // namespace

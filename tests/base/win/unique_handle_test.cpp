@@ -44,7 +44,7 @@ TEST(UniqueHandle, ResetClosesTheOldHandleAndKeepsTheNewOne)
     EXPECT_FALSE(IsOpen(first));
     EXPECT_TRUE(IsOpen(second));
     EXPECT_EQ(owner.Get(), second);
-    owner.Reset(second);  // the same handle again stays open
+    owner.Reset(second); // the same handle again stays open
     EXPECT_TRUE(IsOpen(second));
     owner.Reset();
     EXPECT_FALSE(IsOpen(second));
@@ -73,7 +73,7 @@ TEST(UniqueHandle, MovesHandOwnershipOver)
     EXPECT_EQ(moved.Get(), first);
 
     UniqueKernelHandle target(second);
-    target = std::move(moved);  // the target's own handle is closed
+    target = std::move(moved); // the target's own handle is closed
     EXPECT_FALSE(IsOpen(second));
     EXPECT_TRUE(IsOpen(first));
     EXPECT_EQ(target.Get(), first);
@@ -128,4 +128,4 @@ TEST(UniqueHandle, DeletesAGdiObject)
     EXPECT_EQ(GetObjectType(brush), 0u);
 }
 
-}  // namespace
+} // namespace

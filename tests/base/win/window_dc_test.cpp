@@ -56,8 +56,10 @@ TEST(UniqueMemoryDC, DeletesTheDeviceContext)
     BaseWin::WindowDC screen(nullptr);
     HDC dc = CreateCompatibleDC(screen.Get());
     ASSERT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
-    { BaseWin::UniqueMemoryDC owner(dc); }
+    {
+        BaseWin::UniqueMemoryDC owner(dc);
+    }
     EXPECT_EQ(GetObjectType(dc), 0u);
 }
 
-}  // namespace
+} // namespace

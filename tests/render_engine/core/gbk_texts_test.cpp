@@ -30,9 +30,9 @@ TEST(AnsiCodePage, CalculatorMessagesDecodeToTheirChineseText)
     Calculator calculator;
     Complex value;
     ASSERT_FALSE(calculator.Evaluate("1/0", value));
-    EXPECT_EQ(FromAnsi(calculator.ErrorText()), L"\u9664\u6570\u4E3A\uFF10");  // 除数为０
+    EXPECT_EQ(FromAnsi(calculator.ErrorText()), L"\u9664\u6570\u4E3A\uFF10"); // 除数为０
     ASSERT_FALSE(calculator.Evaluate("", value));
-    EXPECT_EQ(FromAnsi(calculator.ErrorText()), L"\u8868\u8FBE\u5F0F\u4E3A\u7A7A");  // 表达式为空
+    EXPECT_EQ(FromAnsi(calculator.ErrorText()), L"\u8868\u8FBE\u5F0F\u4E3A\u7A7A"); // 表达式为空
 }
 
-}  // namespace
+} // namespace

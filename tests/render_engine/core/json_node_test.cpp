@@ -109,4 +109,4 @@ TEST(JsonFree, UnlinksTheNodeAndMendsItsNeighbours)
     EXPECT_EQ(tree.root->lastChild, nullptr);
 }
 
-}  // namespace
+} // namespace

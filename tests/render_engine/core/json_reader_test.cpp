@@ -190,4 +190,4 @@ TEST(JsonParse, DeepNestingParsesAndFreesWithoutRecursion)
     EXPECT_EQ(root, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "render_engine/raster/package_table.h"
-#include "tests/render_engine/raster/raster_test_files.h"
 #include "render_engine/core/resource_loader.h"
 #include "render_engine/core/resource_package.h"
+#include "render_engine/raster/package_table.h"
+#include "tests/render_engine/raster/raster_test_files.h"
 
 using namespace RenderEngine;
 using RasterTest::WriteFile;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "render_engine/core/animation.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/sprite.h"
+#include "tests/render_engine/core/log_capture.h"
 #include "tests/render_engine/widgets/test_texture.h"
 
 using namespace RenderEngine;

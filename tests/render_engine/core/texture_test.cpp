@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/render_engine/raster/raster_test_files.h"
 #include "render_engine/core/texture.h"
 #include "render_engine/raster/w_canvas.h"
+#include "tests/render_engine/raster/raster_test_files.h"
 
 using namespace RenderEngine;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/extensions/algorism_image.h"
 #include "render_engine/core/animation.h"
-#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "render_engine/extensions/algorism_image.h"
 #include "render_engine/widgets/skin_factory.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 
 using namespace RenderEngine;
 using TestSupport::TestPicture;

@@ -5,21 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "render_engine/extensions/algorism_image.h"
-#include "render_engine/widgets/bitmap_image.h"
-#include "render_engine/extensions/builtin_types.h"
-#include "render_engine/widgets/button.h"
-#include "render_engine/widgets/custom_widget.h"
-#include "render_engine/extensions/flash.h"
-#include "render_engine/widgets/image.h"
-#include "render_engine/widgets/label.h"
-#include "render_engine/extensions/list_box.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
-#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/extensions/algorism_image.h"
+#include "render_engine/extensions/builtin_types.h"
+#include "render_engine/extensions/flash.h"
+#include "render_engine/extensions/list_box.h"
 #include "render_engine/extensions/slider.h"
 #include "render_engine/extensions/widget_button_flash.h"
-#include "render_engine/widgets/widget_container.h"
 #include "render_engine/extensions/widget_dragger.h"
 #include "render_engine/extensions/widget_events.h"
 #include "render_engine/extensions/widget_hook_chain.h"
@@ -27,6 +19,14 @@
 #include "render_engine/extensions/widget_mover.h"
 #include "render_engine/extensions/widget_pulser.h"
 #include "render_engine/extensions/widget_timeout.h"
+#include "render_engine/widgets/bitmap_image.h"
+#include "render_engine/widgets/button.h"
+#include "render_engine/widgets/custom_widget.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/widgets/label.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/widgets/widget_container.h"
+#include "tests/render_engine/core/log_capture.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;
@@ -49,11 +49,16 @@ struct WidgetCase {
 };
 
 const WidgetCase kWidgetTypes[] = {
-    {"WidgetContainer", IsA<WidgetContainer>}, {"Image", IsA<Image>},
-    {"BitmapImage", IsA<BitmapImage>},         {"Button", IsA<Button>},
-    {"CustomWidget", IsA<CustomWidget>},       {"Label", IsA<Label>},
-    {"Flash", IsA<Flash>},                     {"Slider", IsA<Slider>},
-    {"AlgorismImage", IsA<AlgorismImage>},     {"WidgetMatrix", IsA<WidgetMatrix>},
+    {"WidgetContainer", IsA<WidgetContainer>},
+    {"Image", IsA<Image>},
+    {"BitmapImage", IsA<BitmapImage>},
+    {"Button", IsA<Button>},
+    {"CustomWidget", IsA<CustomWidget>},
+    {"Label", IsA<Label>},
+    {"Flash", IsA<Flash>},
+    {"Slider", IsA<Slider>},
+    {"AlgorismImage", IsA<AlgorismImage>},
+    {"WidgetMatrix", IsA<WidgetMatrix>},
     {"ListBox", IsA<ListBox>},
 };
 
@@ -63,9 +68,12 @@ struct HookCase {
 };
 
 const HookCase kHookTypes[] = {
-    {"ButtonFlash", IsAHook<WidgetButtonFlash>}, {"Dragger", IsAHook<WidgetDragger>},
-    {"Events", IsAHook<WidgetEvents>},           {"HookChain", IsAHook<WidgetHookChain>},
-    {"Mover", IsAHook<WidgetMover>},             {"Pulser", IsAHook<WidgetPulser>},
+    {"ButtonFlash", IsAHook<WidgetButtonFlash>},
+    {"Dragger", IsAHook<WidgetDragger>},
+    {"Events", IsAHook<WidgetEvents>},
+    {"HookChain", IsAHook<WidgetHookChain>},
+    {"Mover", IsAHook<WidgetMover>},
+    {"Pulser", IsAHook<WidgetPulser>},
     {"Timeout", IsAHook<WidgetTimeout>},
 };
 

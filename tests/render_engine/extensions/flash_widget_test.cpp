@@ -2,12 +2,12 @@
 // neither "flash.ocx" beside this program nor the control's class registered.
 #include <gtest/gtest.h>
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/builtin_types.h"
 #include "render_engine/extensions/flash.h"
 #include "render_engine/extensions/flash_host.h"
-#include "render_engine/core/resource_manager.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -1,11 +1,11 @@
 // A list box whose rows are rendered with the real GDI, checked on the composed pixels.
 #include <gtest/gtest.h>
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/builtin_types.h"
 #include "render_engine/extensions/list_box.h"
-#include "render_engine/core/resource_manager.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

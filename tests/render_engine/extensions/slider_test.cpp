@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "render_engine/core/animation.h"
-#include "tests/render_engine/widgets/canvas_layer_fixture.h"
-#include "render_engine/widgets/skin_factory.h"
 #include "render_engine/extensions/slider.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/extensions/builtin_types.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
-#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/extensions/widget_button_flash.h"
-#include "render_engine/widgets/widget_container.h"
 #include "render_engine/extensions/widget_dragger.h"
 #include "render_engine/extensions/widget_events.h"
 #include "render_engine/extensions/widget_hook_chain.h"
-#include "render_engine/widgets/widget_layer.h"
 #include "render_engine/extensions/widget_mover.h"
 #include "render_engine/extensions/widget_pulser.h"
-#include "tests/render_engine/widgets/widget_test_support.h"
 #include "render_engine/extensions/widget_timeout.h"
+#include "render_engine/widgets/skin_factory.h"
+#include "render_engine/widgets/widget_container.h"
+#include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/widgets/button.h"
-#include "tests/render_engine/widgets/canvas_layer_fixture.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/extensions/widget_matrix.h"
+#include "render_engine/widgets/button.h"
+#include "tests/render_engine/core/log_capture.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;
@@ -228,8 +228,7 @@ TEST_F(MatrixTest, PopulateCreatesWholeGroupsUpToTheWidgetLimit)
     EXPECT_EQ(grid->GetGroupSum(), groups);
     EXPECT_EQ(Children(grid), groups * items);
     EXPECT_EQ(log.Count("Widget matrix [Grid] asked for " + std::to_string(groups + 6) +
-                        " groups of 999 items, holds " +
-                        std::to_string(groups) + " of 999."),
+                        " groups of 999 items, holds " + std::to_string(groups) + " of 999."),
               1u);
     grid->Populate(WidgetMatrix::kMaxWidgets + 1, 1);
     EXPECT_EQ(Children(grid), WidgetMatrix::kMaxWidgets);

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/render_engine/raster/raster_test_pictures.h"
 #include "render_engine/raster/w_canvas.h"
+#include "tests/render_engine/raster/raster_test_pictures.h"
 
 using namespace RenderEngine;
 using RasterTest::Filled;

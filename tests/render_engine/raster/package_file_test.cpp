@@ -5,8 +5,8 @@
 
 #include "render_engine/raster/name_id.h"
 #include "render_engine/raster/package_table.h"
-#include "tests/render_engine/raster/raster_test_files.h"
 #include "render_engine/raster/w_file.h"
+#include "tests/render_engine/raster/raster_test_files.h"
 
 using namespace RenderEngine;
 using RasterTest::WriteFile;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tests/render_engine/raster/raster_test_files.h"
 #include "render_engine/raster/w_alpha_bitmap.h"
+#include "tests/render_engine/raster/raster_test_files.h"
 
 using namespace RenderEngine;
 using RasterTest::ReadFile;

@@ -1,9 +1,9 @@
 // Buttons showing the frames of an animated GIF, decoded by the real texture.
 #include <gtest/gtest.h>
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/button.h"
-#include "render_engine/core/resource_manager.h"
 #include "render_engine/widgets/widget_layer.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 

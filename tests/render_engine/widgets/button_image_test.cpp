@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "render_engine/core/animation.h"
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/widgets/bitmap_image.h"
 #include "render_engine/widgets/button.h"
-#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 #include "render_engine/widgets/custom_widget.h"
 #include "render_engine/widgets/image.h"
-#include "render_engine/core/resource_manager.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/extensions/builtin_types.h"
-#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 #include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/widget_container.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/canvas_layer_fixture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/label.h"
-#include "render_engine/core/resource_manager.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

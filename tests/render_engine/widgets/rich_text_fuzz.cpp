@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4 || size > 1 << 16)
         return 0;
-    const int formatBits[] = {kRichCentre,   kRichRight,    kRichBottom,    kRichWordBreak,
+    const int formatBits[] = {kRichCentre,     kRichRight,   kRichBottom,    kRichWordBreak,
                               kRichSingleLine, kRichTabStop, kRichCalculate, kRichNoPrefix};
     int format = 0;
     for (int bit = 0; bit < 8; ++bit)

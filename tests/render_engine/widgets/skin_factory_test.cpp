@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/widgets/skin_factory.h"
 #include "render_engine/widgets/widget_container.h"
 #include "render_engine/widgets/widget_types.h"
+#include "tests/render_engine/core/log_capture.h"
 
 using namespace RenderEngine;
 using TestSupport::LogCapture;

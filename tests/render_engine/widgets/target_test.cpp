@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/core/resource_manager.h"
-#include "tests/render_engine/widgets/test_texture.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/widget_container.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/target.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/widgets/test_texture.h"
 
 using namespace RenderEngine;
 using TestSupport::TestTexture;

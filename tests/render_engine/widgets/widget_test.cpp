@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "render_engine/extensions/builtin_types.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/widgets/skin_factory.h"
 #include "render_engine/widgets/widget_container.h"
 #include "render_engine/widgets/widget_hook.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/core/log_capture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/widgets/i_target.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/sprite.h"
+#include "render_engine/widgets/i_target.h"
 #include "render_engine/widgets/target.h"
 #include "render_engine/widgets/widget.h"
 #include "render_engine/widgets/widget_layer.h"

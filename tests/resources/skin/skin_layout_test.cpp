@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "render_engine/core/animation.h"
-#include "render_engine/extensions/builtin_types.h"
-#include "render_engine/widgets/button.h"
 #include "app/control_id.h"
+#include "render_engine/core/animation.h"
 #include "render_engine/core/decoded_texture.h"
-#include "render_engine/widgets/image.h"
-#include "render_engine/widgets/label.h"
-#include "tests/render_engine/core/log_capture.h"
 #include "render_engine/core/resource_manager.h"
 #include "render_engine/core/resource_package.h"
 #include "render_engine/core/texture_interface.h"
+#include "render_engine/extensions/builtin_types.h"
 #include "render_engine/raster/w_bitmap.h"
+#include "render_engine/widgets/button.h"
+#include "render_engine/widgets/image.h"
+#include "render_engine/widgets/label.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/core/log_capture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 using namespace RenderEngine;

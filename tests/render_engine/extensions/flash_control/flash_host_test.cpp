@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/builtin_types.h"
 #include "render_engine/extensions/flash.h"
-#include "tests/render_engine/extensions/flash_control/flash_control_record.h"
 #include "render_engine/extensions/flash_host.h"
-#include "render_engine/core/resource_manager.h"
 #include "render_engine/extensions/shockwave_flash.h"
-#include "tests/render_engine/widgets/test_texture.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tests/render_engine/extensions/flash_control/flash_control_record.h"
+#include "tests/render_engine/widgets/test_texture.h"
 #include "tests/render_engine/widgets/widget_test_support.h"
 
 // The test control finds this record in the program and reports to it.

@@ -11,8 +11,8 @@
 
 #include <map>
 
-#include "tests/render_engine/extensions/flash_control/flash_control_record.h"
 #include "render_engine/extensions/shockwave_flash.h"
+#include "tests/render_engine/extensions/flash_control/flash_control_record.h"
 
 using RenderEngine::kShockwaveFlashClassId;
 using RenderEngine::kShockwaveFlashEventsId;
