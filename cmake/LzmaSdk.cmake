@@ -1,4 +1,4 @@
-# The LZMA SDK's 7z reader and MD5, built from the C sources that scripts/bootstrap unpacks.
+# The LZMA SDK's 7z reader, MD5 and SHA-256 (with its SHA-instruction variant, chosen at run time), built from the C sources that scripts/bootstrap unpacks.
 # Every coder that 7zz writes by default is built in: stored, LZMA, LZMA2, PPMd and the BCJ, BCJ2,
 # ARM, ARM64 and Delta filters (7zDec.c enables the filters unless told otherwise; PPMd needs
 # Z7_PPMD_SUPPORT).
@@ -10,7 +10,7 @@ endif()
 set(lzma_sdk_sources
     7zAlloc.c 7zArcIn.c 7zBuf.c 7zBuf2.c 7zCrc.c 7zCrcOpt.c 7zDec.c 7zFile.c 7zStream.c
     Bcj2.c Bra.c Bra86.c BraIA64.c CpuArch.c Delta.c Lzma2Dec.c LzmaDec.c Ppmd7.c Ppmd7Dec.c
-    Md5.c)
+    Md5.c Sha256.c Sha256Opt.c)
 list(TRANSFORM lzma_sdk_sources PREPEND ${LZMA_SDK_DIR}/)
 
 add_library(lzma_sdk STATIC ${lzma_sdk_sources})

@@ -151,6 +151,53 @@ TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesThatNameADeviceOrHideTheirEnd)
     }
 }
 
+const std::string kSha1 = std::string(64, '1');
+const std::string kShaA = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+TEST(ApplyInstallConfigAnswer, GivesEachArchiveTheSha256OfItsMirroredKey)
+{
+    struct Case {
+        const char* section; // lines of [FILES_SHA256], or null for no such section
+        std::string core, media;
+    } cases[] = {
+        {nullptr, "", ""},
+        {"Core.7z=1111111111111111111111111111111111111111111111111111111111111111\n", kSha1, ""},
+        // Keys are names like those of [FILES]: their case does not matter; digits are lowered.
+        {"core.7Z=BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\n"
+         "MEDIA.7z=ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n",
+         kShaA, kShaA},
+        // A key [FILES] does not list names nothing to download; an empty value lists nothing.
+        {"other.7z=1111111111111111111111111111111111111111111111111111111111111111\n"
+         "media.7z=\n",
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string answer = "[FILES]\nCore.7z=11111111111111111111111111111111\n"
+                             "media.7z=22222222222222222222222222222222\n";
+        if (c.section)
+            answer += std::string("[FILES_SHA256]\n") + c.section;
+        InstallState state;
+        EXPECT_EQ(Apply(state, answer).kind, InstallConfigOutcome::APPLIED) << answer;
+        ASSERT_EQ(state.files.size(), 2u);
+        EXPECT_EQ(state.files[0].sha256, c.core) << answer;
+        EXPECT_EQ(state.files[1].sha256, c.media) << answer;
+        EXPECT_EQ(state.files[0].md5, "11111111111111111111111111111111");
+    }
+}
+
+TEST(ApplyInstallConfigAnswer, FailsOnSha256KeysOutsideTheDownloadFolder)
+{
+    for (const std::string name : {"../evil.7z", "C:\\evil.7z", "COM1", "core.7z."}) {
+        InstallState state;
+        InstallConfigOutcome outcome =
+            Apply(state, "[FILES]\ncore.7z=1\n[FILES_SHA256]\ncore.7z=" + kShaA + "\n" + name +
+                             "=" + kShaA + "\n");
+        EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << name;
+        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_TRUE(state.files.empty()) << name;
+    }
+}
+
 TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatNameADevice)
 {
     InstallState state;
@@ -306,6 +353,30 @@ TEST(InstallState, StartsEmptyAndDerivesItsPaths)
     EXPECT_EQ(DownloadFolder("D:\\Games\\VeloraPlay"), "D:\\Games\\VeloraPlay\\Download\\");
     EXPECT_EQ(DownloadPath("D:\\G", "core.7z"), "D:\\G\\Download\\core.7z");
     EXPECT_EQ(LobbyConfigPath("D:\\G"), "D:\\G\\Config\\Config.ini");
+}
+
+TEST(SignedAnswerLacksSha256, HoldsOnlyForASignedAnswerWithAnArchiveWithoutOne)
+{
+    struct Case {
+        bool answerSigned;
+        std::vector<std::string> sha256s; // one archive per entry
+        bool lacks;
+    } cases[] = {
+        {false, {}, false},        {false, {"", kShaA}, false},
+        {true, {}, false},         {true, {kShaA, kSha1}, false},
+        {true, {kShaA, ""}, true}, {true, {""}, true},
+    };
+    for (const Case& c : cases) {
+        InstallState state;
+        state.answerSigned = c.answerSigned;
+        for (const std::string& sha256 : c.sha256s) {
+            FileEntry file;
+            file.sha256 = sha256;
+            state.files.push_back(file);
+        }
+        EXPECT_EQ(SignedAnswerLacksSha256(state), c.lacks)
+            << c.answerSigned << " " << c.sha256s.size();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/install/read_shortcut.h"
 
 #include "install/file_md5.h"
+#include "install/file_sha256.h"
 #include "install/install_failure.h"
 #include "install/install_state.h"
 #include "tasks/global_callbacks.h"
@@ -106,14 +107,21 @@ protected:
     }
     std::string Served(const std::string& name) { return ServedPath(caseName + "/" + name); }
 
-    // The install configuration the server answers with.
-    void ServeConfig(const std::string& files, const std::string& links = std::string())
+    // The install configuration the server answers with; sha256s, if any, is [FILES_SHA256].
+    void ServeConfig(const std::string& files, const std::string& links = std::string(),
+                     const std::string& sha256s = std::string())
     {
-        WriteFile(Served("install.ini"), "[CONFIG]\r\n[FILES]\r\n" + files + "[LINKS]\r\n" + links);
+        std::string hashes = sha256s.empty() ? std::string() : "[FILES_SHA256]\r\n" + sha256s;
+        WriteFile(Served("install.ini"),
+                  "[CONFIG]\r\n[FILES]\r\n" + files + hashes + "[LINKS]\r\n" + links);
     }
     static std::string FileLine(const std::string& archive)
     {
         return archive + "=" + FileMd5Hex(Archive(archive)) + "\r\n";
+    }
+    static std::string Sha256Line(const std::string& archive)
+    {
+        return archive + "=" + FileSha256Hex(Archive(archive)) + "\r\n";
     }
 
     // Runs the installation to its end with the configured address of this case and the lines
@@ -241,6 +249,54 @@ TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
     EXPECT_EQ(Requests("a.7z"), 6);
     EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
+}
+
+TEST_F(InstallSequence, SignedAnswerWithTheRightSha256sInstalls)
+{
+    installState.answerSigned = true;
+    for (const char* archive : {"a.7z", "b.7z"})
+        Serve(archive, archive);
+    ServeConfig(FileLine("a.7z") + FileLine("b.7z"), "", Sha256Line("a.7z") + Sha256Line("b.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    for (const char* archive : {"a.7z", "b.7z"}) {
+        ExpectExtracted(archive);
+        EXPECT_EQ(Requests(archive), 1) << archive;
+    }
+}
+
+// What an archive forged to the listed MD5 presents: on disk and from the server, the MD5 is
+// right and the SHA-256 is not.
+TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Download").c_str(), nullptr);
+    CopyFileA(Archive("a.7z").c_str(), (folder + "\\Download\\a.7z").c_str(), FALSE);
+    Serve("a.7z", "a.7z");
+    ServeConfig(FileLine("a.7z"), "", "a.7z=" + FileSha256Hex(Archive("b.7z")) + "\r\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(Requests("a.7z"), 6);
+    EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
+}
+
+TEST_F(InstallSequence, SignedAnswerWithoutASha256IsRefusedBeforeAnyDownload)
+{
+    installState.answerSigned = true;
+    for (const char* archive : {"a.7z", "b.7z"})
+        Serve(archive, archive);
+    ServeConfig(FileLine("a.7z") + FileLine("b.7z"), "", Sha256Line("a.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.quits,
+              std::vector<std::string>{"安装失败：服务器回应未通过校验，请稍后再试"});
+    EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_EQ(Requests("a.7z") + Requests("b.7z"), 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
