@@ -32,8 +32,10 @@ def main():
     out = os.path.join(archives, "signed")
     os.makedirs(out, exist_ok=True)
     archive = open(os.path.join(archives, "a.7z"), "rb").read()
-    signed = ("[CONFIG]\r\n[FILES]\r\na.7z=%s\r\n[FILES_SHA256]\r\na.7z=%s\r\n[LINKS]\r\n" % (
-        hashlib.md5(archive).hexdigest(), hashlib.sha256(archive).hexdigest())).encode()
+    # The Chinese comment has other bytes in the ANSI code page: the signature covers the UTF-8.
+    lines = ["; 安装配置", "[CONFIG]", "[FILES]", "a.7z=" + hashlib.md5(archive).hexdigest(),
+             "[FILES_SHA256]", "a.7z=" + hashlib.sha256(archive).hexdigest(), "[LINKS]"]
+    signed = "".join(line + "\r\n" for line in lines).encode("utf-8")
     key, other = ec.generate_private_key(ec.SECP256R1()), ec.generate_private_key(ec.SECP256R1())
     with open(os.path.join(out, "install.ini"), "wb") as answer:
         answer.write(signed + signature_line(key, signed))
