@@ -32,6 +32,7 @@ class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {
 public:
     std::string url;
     bool useCache = false;
+    bool asServed = false;  // true: reported as received, without conversion
     std::string requestUrl; // UTF-8
     std::string postData;   // UTF-8
     HeaderMap headers;

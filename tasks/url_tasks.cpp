@@ -162,10 +162,25 @@ void ReportStringTask(const TaskRecord& task)
     const auto& input = static_cast<const Task_URLToString_InputData&>(*task.input);
     const auto* output = static_cast<const Task_URLToString_OutputData*>(task.output);
     bool ok = output && output->ok;
-    std::string content =
-        output ? Utf8ToAnsi(WithoutUtf8ByteOrderMark(output->content)) : std::string();
+    std::string content;
+    if (output)
+        content = input.asServed ? output->content
+                                 : Utf8ToAnsi(WithoutUtf8ByteOrderMark(output->content));
     std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
     URLToStringFinished->Invoke(input.url, ok, content, finalUrl, input.tag);
+}
+
+bool SubmitTextTask(const std::string& url, const std::string& tag, const std::string& postData,
+                    const HeaderMap& headers, bool asServed)
+{
+    auto* input = new Task_URLToString_InputData;
+    input->url = url;
+    input->asServed = asServed;
+    input->requestUrl = AnsiToUtf8(url);
+    input->postData = AnsiToUtf8(postData);
+    input->headers = headers;
+    input->tag = tag;
+    return SubmitTask(input);
 }
 
 } // namespace
@@ -188,13 +203,13 @@ bool URLToFile(const std::string& url, const std::string& filePath, const std::s
 bool URLToString(const std::string& url, const std::string& tag, const std::string& postData,
                  const HeaderMap& headers)
 {
-    auto* input = new Task_URLToString_InputData;
-    input->url = url;
-    input->requestUrl = AnsiToUtf8(url);
-    input->postData = AnsiToUtf8(postData);
-    input->headers = headers;
-    input->tag = tag;
-    return SubmitTask(input);
+    return SubmitTextTask(url, tag, postData, headers, false);
+}
+
+bool URLToBytes(const std::string& url, const std::string& tag, const std::string& postData,
+                const HeaderMap& headers)
+{
+    return SubmitTextTask(url, tag, postData, headers, true);
 }
 
 bool RunTask(WorkerContext& context, TaskRecord& task)

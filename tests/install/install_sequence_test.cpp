@@ -428,4 +428,63 @@ TEST_F(InstallSequence, FailedConfigurationRequestEndsTheInstallation)
     EXPECT_EQ(screens.finalScreens, 0);
 }
 
+// The answer make_signed_answers.py signed for a.7z, and the keys it wrote.
+std::string SignedAnswer()
+{
+    return ReadBytes(kArchives + "\\signed\\install.ini");
+}
+std::string PublicKeyLine(const char* file)
+{
+    return std::string("public_key=") + ReadBytes(kArchives + "\\signed\\" + file) + "\n";
+}
+
+TEST_F(InstallSequence, SignedAnswerIsInstalledWithOrWithoutTheInstallersKey)
+{
+    Serve("a.7z", "a.7z");
+    WriteFile(Served("install.ini"), SignedAnswer());
+    struct Case {
+        std::string moreApp;
+        bool answerSigned;
+    } cases[] = {{PublicKeyLine("public_key.txt"), true}, {"", false}};
+    for (const Case& c : cases) {
+        screens = RecordingScreens();
+        ASSERT_TRUE(Install("1001", c.moreApp)) << c.moreApp;
+        EXPECT_TRUE(screens.quits.empty()) << c.moreApp;
+        EXPECT_EQ(screens.finalScreens, 1) << c.moreApp;
+        EXPECT_EQ(installState.answerSigned, c.answerSigned) << c.moreApp;
+        ExpectExtracted("a.7z");
+    }
+}
+
+TEST_F(InstallSequence, AnswerNotSignedWithTheInstallersKeyIsRefusedBeforeAnyDownload)
+{
+    Serve("a.7z", "a.7z");
+    std::string answer = SignedAnswer();
+    std::string signedPart = answer.substr(0, answer.find(";signature="));
+    std::string altered = answer;
+    altered.replace(altered.find("[LINKS]"), 7, "[links]");
+    struct Case {
+        const char* what;
+        std::string answer, moreApp;
+    } cases[] = {
+        {"unsigned", signedPart, PublicKeyLine("public_key.txt")},
+        {"altered", altered, PublicKeyLine("public_key.txt")},
+        {"other key", answer, PublicKeyLine("other_public_key.txt")},
+        {"signature line twice", answer + answer, PublicKeyLine("public_key.txt")},
+    };
+    for (const Case& c : cases) {
+        screens = RecordingScreens();
+        WriteFile(Served("install.ini"), c.answer);
+        ASSERT_TRUE(Install("1001", c.moreApp)) << c.what;
+        EXPECT_EQ(screens.quits,
+                  std::vector<std::string>{"安装失败：服务器回应未通过校验，请稍后再试"})
+            << c.what;
+        EXPECT_EQ(screens.finalScreens, 0) << c.what;
+        EXPECT_FALSE(installState.answerSigned) << c.what;
+    }
+    EXPECT_EQ(Requests("install.ini"), 4);
+    EXPECT_EQ(Requests("a.7z"), 0);
+    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
+}
+
 } // namespace

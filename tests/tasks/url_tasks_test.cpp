@@ -443,6 +443,19 @@ TEST_F(UrlTasks, ALeadingByteOrderMarkIsDroppedFromTextButKeptInFiles)
     EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" + text);
 }
 
+TEST_F(UrlTasks, BytesAreReportedAsServedWithTheByteOrderMarkAndUnconverted)
+{
+    std::string text = "[CONFIG]\r\nhomepage=http://example.com/\r\n";
+    // "安装" in UTF-8, which the ANSI code page would turn into other bytes.
+    std::string utf8 = "name=\xE5\xAE\x89\xE8\xA3\x85\r\n";
+    WriteFile(ServedPath("utf8.ini"), utf8);
+    ASSERT_TRUE(URLToBytes(TestServerUrl() + "/_test/bom", "bom"));
+    ASSERT_TRUE(URLToBytes(TestServerUrl() + "/utf8.ini", "utf8"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(listener.Find("bom")->content, "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(listener.Find("utf8")->content, utf8);
+}
+
 // A volume with 64 MiB free beyond the reserve the downloads keep, which does not count what is
 // written to it (as a volume may count late): the downloads must keep their own account.
 std::vector<std::string> probedFolders;
