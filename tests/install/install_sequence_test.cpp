@@ -119,10 +119,6 @@ protected:
     {
         return archive + "=" + FileMd5Hex(Archive(archive)) + "\r\n";
     }
-    static std::string Sha256Line(const std::string& archive)
-    {
-        return archive + "=" + FileSha256Hex(Archive(archive)) + "\r\n";
-    }
 
     // Runs the installation to its end with the configured address of this case and the lines
     // moreApp in the embedded configuration's [App].
@@ -252,22 +248,6 @@ TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
-TEST_F(InstallSequence, SignedAnswerWithTheRightSha256sInstalls)
-{
-    installState.answerSigned = true;
-    for (const char* archive : {"a.7z", "b.7z"})
-        Serve(archive, archive);
-    ServeConfig(FileLine("a.7z") + FileLine("b.7z"), "", Sha256Line("a.7z") + Sha256Line("b.7z"));
-
-    ASSERT_TRUE(Install());
-    EXPECT_TRUE(screens.quits.empty());
-    EXPECT_EQ(screens.finalScreens, 1);
-    for (const char* archive : {"a.7z", "b.7z"}) {
-        ExpectExtracted(archive);
-        EXPECT_EQ(Requests(archive), 1) << archive;
-    }
-}
-
 // What an archive forged to the listed MD5 presents: on disk and from the server, the MD5 is
 // right and the SHA-256 is not.
 TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
@@ -282,21 +262,6 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
     EXPECT_EQ(Requests("a.7z"), 6);
     EXPECT_EQ(screens.finalScreens, 0);
-    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
-}
-
-TEST_F(InstallSequence, SignedAnswerWithoutASha256IsRefusedBeforeAnyDownload)
-{
-    installState.answerSigned = true;
-    for (const char* archive : {"a.7z", "b.7z"})
-        Serve(archive, archive);
-    ServeConfig(FileLine("a.7z") + FileLine("b.7z"), "", Sha256Line("a.7z"));
-
-    ASSERT_TRUE(Install());
-    EXPECT_EQ(screens.quits,
-              std::vector<std::string>{"安装失败：服务器回应未通过校验，请稍后再试"});
-    EXPECT_EQ(screens.finalScreens, 0);
-    EXPECT_EQ(Requests("a.7z") + Requests("b.7z"), 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
@@ -454,6 +419,21 @@ TEST_F(InstallSequence, SignedAnswerIsInstalledWithOrWithoutTheInstallersKey)
         EXPECT_EQ(installState.answerSigned, c.answerSigned) << c.moreApp;
         ExpectExtracted("a.7z");
     }
+}
+
+TEST_F(InstallSequence, SignedAnswerWithoutASha256IsRefusedBeforeAnyDownload)
+{
+    for (const char* archive : {"a.7z", "b.7z"})
+        Serve(archive, archive);
+    WriteFile(Served("install.ini"), ReadBytes(kArchives + "\\signed\\without_sha256.ini"));
+
+    ASSERT_TRUE(Install("1001", PublicKeyLine("public_key.txt")));
+    EXPECT_TRUE(installState.answerSigned);
+    EXPECT_EQ(screens.quits,
+              std::vector<std::string>{"安装失败：服务器回应未通过校验，请稍后再试"});
+    EXPECT_EQ(screens.finalScreens, 0);
+    EXPECT_EQ(Requests("a.7z") + Requests("b.7z"), 0);
+    EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
 TEST_F(InstallSequence, AnswerNotSignedWithTheInstallersKeyIsRefusedBeforeAnyDownload)

@@ -4,8 +4,9 @@
     make_signed_answers.py ARCHIVE_DIR
 
 Writes into ARCHIVE_DIR/signed: install.ini, the answer listing ARCHIVE_DIR/a.7z (its MD5 and
-SHA-256) closed by its signature line; public_key.txt, the base64 X||Y of the signing key; and
-other_public_key.txt, a key that did not sign it.
+SHA-256) closed by its signature line; without_sha256.ini, an answer signed with the same key that
+lists a.7z and b.7z but the SHA-256 of a.7z only; public_key.txt, the base64 X||Y of the signing
+key; and other_public_key.txt, a key that did not sign them.
 """
 import base64
 import hashlib
@@ -27,18 +28,31 @@ def signature_line(private_key, signed):
     return b";signature=" + base64.b64encode(r.to_bytes(32, "big") + s.to_bytes(32, "big")) + b"\r\n"
 
 
+def archive_lines(archives, names, with_sha256):
+    """The "FILES" and "FILES_SHA256" sections for names; the SHA-256 only of with_sha256."""
+    data = {name: open(os.path.join(archives, name), "rb").read() for name in names}
+    return (["[FILES]"] + ["%s=%s" % (n, hashlib.md5(data[n]).hexdigest()) for n in names] +
+            ["[FILES_SHA256]"] +
+            ["%s=%s" % (n, hashlib.sha256(data[n]).hexdigest()) for n in with_sha256])
+
+
+def write_signed(path, key, lines):
+    signed = "".join(line + "\r\n" for line in lines).encode("utf-8")
+    with open(path, "wb") as answer:
+        answer.write(signed + signature_line(key, signed))
+
+
 def main():
     archives = sys.argv[1]
     out = os.path.join(archives, "signed")
     os.makedirs(out, exist_ok=True)
-    archive = open(os.path.join(archives, "a.7z"), "rb").read()
-    # The Chinese comment has other bytes in the ANSI code page: the signature covers the UTF-8.
-    lines = ["; 安装配置", "[CONFIG]", "[FILES]", "a.7z=" + hashlib.md5(archive).hexdigest(),
-             "[FILES_SHA256]", "a.7z=" + hashlib.sha256(archive).hexdigest(), "[LINKS]"]
-    signed = "".join(line + "\r\n" for line in lines).encode("utf-8")
     key, other = ec.generate_private_key(ec.SECP256R1()), ec.generate_private_key(ec.SECP256R1())
-    with open(os.path.join(out, "install.ini"), "wb") as answer:
-        answer.write(signed + signature_line(key, signed))
+    # The Chinese comment has other bytes in the ANSI code page: the signature covers the UTF-8.
+    write_signed(os.path.join(out, "install.ini"), key,
+                 ["; 安装配置", "[CONFIG]"] + archive_lines(archives, ["a.7z"], ["a.7z"]) +
+                 ["[LINKS]"])
+    write_signed(os.path.join(out, "without_sha256.ini"), key,
+                 ["[CONFIG]"] + archive_lines(archives, ["a.7z", "b.7z"], ["a.7z"]))
     for name, private_key in (("public_key.txt", key), ("other_public_key.txt", other)):
         with open(os.path.join(out, name), "w") as text:
             text.write(public_key_text(private_key))
