@@ -15,7 +15,6 @@ four screens are kept in DIR/screens.
 import argparse
 import hashlib
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -72,10 +71,6 @@ def read_ini(path, encoding="gbk"):
     return sections
 
 
-def file_md5(path):
-    return hashlib.md5(open(path, "rb").read()).hexdigest()
-
-
 def files_below(folder):
     found = []
     for base, _, names in os.walk(folder):
@@ -129,25 +124,33 @@ class Case:
         if self.xvfb:
             self.xvfb.stop()
 
-    # The published answer and archives, changed by the failure cases.
+    # The published answer and archives, changed by the failure cases. The answer is signed
+    # with the demo key again after every change, as a release would be.
     def answer_path(self):
         return os.path.join(self.out, "install.ini")
 
-    def rewrite_answer(self, change):
+    def answer_text(self):
+        """The published answer without its signature line."""
         with open(self.answer_path(), encoding="utf-8", newline="") as f:
-            text = f.read()
-        with open(self.answer_path(), "w", encoding="utf-8", newline="") as f:
-            f.write(change(text))
+            return session.unsigned_answer(f.read())
+
+    def write_answer(self, text):
+        with open(self.answer_path(), "wb") as f:
+            f.write(session.signed_answer(text, self.args.key))
+
+    def rewrite_answer(self, change):
+        self.write_answer(change(self.answer_text()))
 
     def set_checksum(self, archive, md5):
-        self.rewrite_answer(
-            lambda text: re.sub(r"(?m)^%s=.*$" % re.escape(archive), "%s=%s" % (archive, md5),
-                                text))
+        self.rewrite_answer(lambda text: set_answer_key(text, "FILES", archive, md5))
 
-    def add_archive(self, archive):
-        md5 = file_md5(os.path.join(self.out, archive))
-        self.rewrite_answer(lambda text: text.replace("[FILES]\r\n",
-                                                      "[FILES]\r\n%s=%s\r\n" % (archive, md5)))
+    def list_archive(self, archive):
+        """Lists the archive in OUT with its checksums as they are now, first in its sections
+        when it was not listed yet."""
+        data = open(os.path.join(self.out, archive), "rb").read()
+        for section, digest in (("FILES", hashlib.md5), ("FILES_SHA256", hashlib.sha256)):
+            self.rewrite_answer(lambda text: set_answer_key(text, section, archive,
+                                                            digest(data).hexdigest()))
 
     # The installer.
     def launch(self):
@@ -223,12 +226,26 @@ class Case:
         self.wait_closed()
 
 
-def publish_lobby(lobby, out):
+def set_answer_key(text, section, key, value):
+    """The answer text with key=value in [section]: its line replaced, or added first there."""
+    lines = text.split("\r\n")
+    start = lines.index("[%s]" % section) + 1
+    end = next((i for i in range(start, len(lines)) if lines[i].startswith("[")), len(lines))
+    line = "%s=%s" % (key, value)
+    same_key = [i for i in range(start, end) if lines[i].partition("=")[0] == key]
+    if same_key:
+        lines[same_key[0]] = line
+    else:
+        lines.insert(start, line)
+    return "\r\n".join(lines)
+
+
+def publish_lobby(lobby, out, key):
     """The published lobby every case starts from: started and closed by name, a shortcut on the
-    desktop and a start page."""
+    desktop and a start page, signed with the demo key."""
     shutil.rmtree(out, ignore_errors=True)
     session.publish(lobby, out, "--start", LOBBY_EXE, "--link", "16,VeloraPlay," + LOBBY_EXE,
-                    "--homepage", HOMEPAGE)
+                    "--homepage", HOMEPAGE, "--key", key)
 
 
 def check_window_shape(screen, window):
@@ -368,8 +385,7 @@ def case_running_lobby(case):
 def case_server_error(case):
     """An "error" text in the answer is shown as it is and nothing is downloaded."""
     text = "服务器正在维护，请稍后再试"
-    with open(case.answer_path(), "w", encoding="utf-8") as f:
-        f.write("[CONFIG]\r\nerror= %s \r\n[FILES]\r\ncore.7z=%s\r\n" % (text, "0" * 32))
+    case.write_answer("[CONFIG]\r\nerror= %s \r\n[FILES]\r\ncore.7z=%s\r\n" % (text, "0" * 32))
     case.launch()
     case.expect_failure_message(text)
     check_equal([r for r in case.requests() if ".7z" in r], [], "archive requests")
@@ -393,7 +409,7 @@ def case_corrupt_archive(case):
     path = os.path.join(case.out, "core.7z")
     data = open(path, "rb").read()
     open(path, "wb").write(data[:len(data) // 2])
-    case.set_checksum("core.7z", file_md5(path))
+    case.list_archive("core.7z")
     case.launch()
     case.expect_failure_message(EXTRACT_FAILED % ("core.7z", 6))
 
@@ -409,7 +425,7 @@ def case_unsafe_entry_name(case):
                    cwd=tree, check=True)
     subprocess.run([sys.executable, os.path.join(ROOT, "tests", "install", "edit_7z_header.py"),
                     archive, "rename", "xx/escape.txt", "../escape.txt"], check=True)
-    case.add_archive("evil.7z")
+    case.list_archive("evil.7z")
     case.launch()
     case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20))
     for path in (case.wine.c_drive("escape.txt"), case.wine.c_drive("VeloraPlay", "escape.txt"),
@@ -436,13 +452,14 @@ def parse_arguments(cases):
     parser.add_argument("--setup")
     parser.add_argument("--probe")
     parser.add_argument("--lobby")
+    parser.add_argument("--key", help="the private key file that signs the answers")
     parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
-    if args.publish and not args.lobby:
-        parser.error("--publish needs --lobby")
+    if args.publish and not (args.lobby and args.key):
+        parser.error("--publish needs --lobby and --key")
     if not (args.make_template or args.publish) and not (args.case and args.setup and args.probe
-                                                           and args.lobby):
-        parser.error("a case needs --setup, --probe and --lobby")
+                                                           and args.lobby and args.key):
+        parser.error("a case needs --setup, --probe, --lobby and --key")
     return args
 
 
@@ -452,7 +469,7 @@ def run_case(args, make_case, run):
         session.make_template_prefix(args.template)
         return 0
     if args.publish:
-        publish_lobby(args.lobby, args.published)
+        publish_lobby(args.lobby, args.published, args.key)
         return 0
     # A test stopped by its time limit still ends its Xvfb, server and Wine programs.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))

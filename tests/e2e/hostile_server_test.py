@@ -100,14 +100,6 @@ class HostileCase(e2e.Case):
     def install_folder(self, *parts):
         return self.wine.c_drive(INSTALL_FOLDER, *parts)
 
-    def answer_text(self):
-        with open(self.answer_path(), encoding="utf-8", newline="") as f:
-            return f.read()
-
-    def write_answer(self, text):
-        with open(self.answer_path(), "w", encoding="utf-8", newline="") as f:
-            f.write(text)
-
     def answer_from_config(self):
         """The published answer from its "[CONFIG]" line on, without the comment before it."""
         text = self.answer_text()
@@ -135,7 +127,7 @@ class HostileCase(e2e.Case):
                        cwd=tree, check=True)
         for edit in edits:
             subprocess.run([sys.executable, EDIT_7Z_HEADER, archive] + list(edit), check=True)
-        self.add_archive(name + ".7z")
+        self.list_archive(name + ".7z")
 
 
 class Monitor:
@@ -469,7 +461,9 @@ def device_entry(device):
 # Names and targets from the answer that must never reach the file system or the shell.
 def files_key(key):
     def run(case):
+        # With both checksums, as a signed answer lists every archive: the name is what fails.
         case.add_answer_line("FILES", "%s=%s" % (key, "0" * 32))
+        case.add_answer_line("FILES_SHA256", "%s=%s" % (key, "0" * 64))
         run_to_message(case, e2e.DOWNLOAD_FAILED + key)
         check_equal([r for r in case.get_requests() if r.split("?")[0] == "GET /" + key], [],
                     "requests for %s" % key)

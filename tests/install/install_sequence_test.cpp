@@ -246,6 +246,8 @@ TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
     EXPECT_EQ(Requests("a.7z"), 6);
     EXPECT_EQ(screens.finalScreens, 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
+    // The last download, which did not match, is not kept for a later run.
+    EXPECT_FALSE(Exists(folder + "\\Download\\a.7z"));
 }
 
 // What an archive forged to the listed MD5 presents: on disk and from the server, the MD5 is

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Tests of tools/publish: the archives it packs extract to the lobby folder byte for byte, the
 answer lists them with their MD5s as the installer reads it, and bad arguments or unpublishable
-folders give a clear message and exit code while leaving an earlier release in OUT as it was."""
+folders give a clear message and exit code while leaving an earlier release in OUT as it was.
+With --key the answer carries every archive's SHA-256 and ends with a signature line that the
+public key printed by "publish keygen" verifies over exactly the bytes before it."""
+import base64
 import hashlib
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
+
+from cryptography.exceptions import InvalidSignature
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import ec, rsa, utils
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PUBLISH = os.path.join(ROOT, "tools", "publish")
@@ -32,6 +39,39 @@ def read_answer(path):
             key, _, value = line.partition("=")
             current[key.strip()] = value.strip()
     return sections
+
+
+def split_signature(answer):
+    """(signed bytes, the raw 64-byte signature) of an answer whose last line signs it."""
+    body, _, last = answer.rstrip(b"\r\n").rpartition(b"\n")
+    signed = body + b"\n" if body else b""
+    prefix = b";signature="
+    assert last.startswith(prefix), last
+    return signed, base64.b64decode(last[len(prefix):].strip(), validate=True)
+
+
+def verifies(public_key, signed, raw_signature):
+    r = int.from_bytes(raw_signature[:32], "big")
+    s = int.from_bytes(raw_signature[32:], "big")
+    try:
+        public_key.verify(utils.encode_dss_signature(r, s), signed, ec.ECDSA(hashes.SHA256()))
+        return True
+    except InvalidSignature:
+        return False
+
+
+def public_key_of(line):
+    """The key of a printed "public_key = <base64 X||Y>" line."""
+    prefix = "public_key = "
+    assert line.startswith(prefix), line
+    point = base64.b64decode(line[len(prefix):], validate=True)
+    assert len(point) == 64, len(point)
+    return ec.EllipticCurvePublicKey.from_encoded_point(ec.SECP256R1(), b"\x04" + point)
+
+
+def pem_of(key):
+    return key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                             serialization.NoEncryption())
 
 
 def tree_of(folder):
@@ -147,6 +187,7 @@ class PublishTest(unittest.TestCase):
             (["--start", "a.exe,b.exe", self.src, self.out], 2, "must not contain"),
             (["--close", "", self.src, self.out], 2, "empty"),
             (["--homepage", "http://a\nb", self.src, self.out], 2, "one line"),
+            (["--link", "16,Lobby,lobby.exe\n[FILES]", self.src, self.out], 2, "one line"),
         ]
         for args, code, message in cases:
             with self.subTest(args=args):
@@ -164,6 +205,120 @@ class PublishTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("7zz is not installed", stderr)
         self.assertEqual(tree_of(self.out), before)
+
+
+class SigningTest(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.src = os.path.join(self.temp.name, "lobby")
+        self.out = os.path.join(self.temp.name, "www")
+        self.key = os.path.join(self.temp.name, "release.pem")
+        write(os.path.join(self.src, "lobby.exe"), b"MZ" + os.urandom(3000))
+        write(os.path.join(self.src, "Config", "Config.ini"), "[UserData]\r\n名=值\r\n".encode())
+        write(os.path.join(self.src, "media", "a.bmp"), os.urandom(5000))
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def keygen(self, path):
+        code, stdout, stderr = run_publish("keygen", path)
+        self.assertEqual(code, 0, stderr)
+        return stdout
+
+    def test_keygen_writes_a_private_key_for_its_owner_only_and_prints_its_public_key(self):
+        old_umask = os.umask(0o022)
+        try:
+            stdout = self.keygen(self.key)
+        finally:
+            os.umask(old_umask)
+        self.assertEqual(os.stat(self.key).st_mode & 0o777, 0o600)
+        pem = read_bytes(self.key)
+        self.assertTrue(pem.startswith(b"-----BEGIN PRIVATE KEY-----"))  # PKCS#8, unencrypted
+        key = serialization.load_pem_private_key(pem, password=None)
+        self.assertIsInstance(key.curve, ec.SECP256R1)
+        self.assertEqual(stdout.splitlines(), [stdout.strip()])
+        self.assertEqual(public_key_of(stdout.strip()).public_numbers(),
+                         key.public_key().public_numbers())
+
+    def test_keygen_never_overwrites_a_file(self):
+        self.keygen(self.key)
+        before = read_bytes(self.key)
+        for path in (self.key, self.temp.name):
+            with self.subTest(path=path):
+                code, stdout, stderr = run_publish("keygen", path)
+                self.assertEqual(code, 2)
+                self.assertIn("exists already", stderr)
+                self.assertEqual(stdout, "")
+        self.assertEqual(read_bytes(self.key), before)
+        self.assertEqual(run_publish("keygen")[0], 2)
+
+    def test_signed_answer_verifies_over_the_bytes_before_its_last_line(self):
+        public_key = public_key_of(self.keygen(self.key).strip())
+        code, _, stderr = run_publish("--key", self.key, "--start", "lobby.exe",
+                                      "--link", "16,大厅,lobby.exe", self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        answer = read_bytes(os.path.join(self.out, "install.ini"))
+        signed, signature = split_signature(answer)
+        self.assertEqual(len(signature), 64)
+        self.assertTrue(answer.endswith(b"\r\n"))
+        self.assertTrue(signed.endswith(b"\r\n"))
+        self.assertNotIn(b"\n;signature=", signed)
+        self.assertTrue(verifies(public_key, signed, signature))
+        # One changed byte anywhere in the signed part, or in the signature, fails.
+        for offset in (0, len(signed) // 2, len(signed) - 1):
+            with self.subTest(offset=offset):
+                changed = bytearray(signed)
+                changed[offset] ^= 0x01
+                self.assertFalse(verifies(public_key, bytes(changed), signature))
+        self.assertFalse(verifies(public_key, signed, signature[:-1] + bytes([signature[-1] ^ 1])))
+        other = ec.generate_private_key(ec.SECP256R1()).public_key()
+        self.assertFalse(verifies(other, signed, signature))
+
+    def test_signed_answer_lists_every_archive_sha256_in_the_order_of_files(self):
+        self.keygen(self.key)
+        code, _, stderr = run_publish("--key", self.key, self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        answer = read_answer(os.path.join(self.out, "install.ini"))
+        sha256 = answer["files_sha256"]
+        self.assertEqual(list(sha256), list(answer["files"]))
+        self.assertEqual(len(sha256), 3)
+        for name, digest in sha256.items():
+            self.assertRegex(digest, "^[0-9a-f]{64}$")
+            self.assertEqual(hashlib.sha256(read_bytes(os.path.join(self.out, name))).hexdigest(),
+                             digest)
+
+    def test_a_bad_key_is_refused_before_anything_is_published(self):
+        self.keygen(self.key)
+        code, _, stderr = run_publish("--key", self.key, self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        before = tree_of(self.out)
+        not_a_key = os.path.join(self.temp.name, "not-a-key.pem")
+        write(not_a_key, b"-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
+        p384 = os.path.join(self.temp.name, "p384.pem")
+        write(p384, pem_of(ec.generate_private_key(ec.SECP384R1())))
+        rsa_key = os.path.join(self.temp.name, "rsa.pem")
+        write(rsa_key, pem_of(rsa.generate_private_key(public_exponent=65537, key_size=2048)))
+        locked = os.path.join(self.temp.name, "locked.pem")
+        write(locked, serialization.load_pem_private_key(read_bytes(self.key), None).private_bytes(
+            serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+            serialization.BestAvailableEncryption(b"secret")))
+        cases = [
+            (os.path.join(self.temp.name, "missing.pem"), "cannot read the key file"),
+            (self.temp.name, "cannot read the key file"),
+            (not_a_key, "not an unencrypted PEM private key"),
+            (locked, "not an unencrypted PEM private key"),
+            (p384, "not an ECDSA P-256"),
+            (rsa_key, "not an ECDSA P-256"),
+        ]
+        write(os.path.join(self.src, "lobby.exe"), b"a new release")
+        for out in (self.out, os.path.join(self.temp.name, "new-www")):
+            for key, message in cases:
+                with self.subTest(out=out, key=key):
+                    code, _, stderr = run_publish("--key", key, self.src, out)
+                    self.assertEqual(code, 2)
+                    self.assertIn(message, stderr)
+        self.assertEqual(tree_of(self.out), before)
+        self.assertFalse(os.path.exists(os.path.join(self.temp.name, "new-www")))
 
 
 if __name__ == "__main__":

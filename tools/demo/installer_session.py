@@ -7,6 +7,9 @@ Clicks go to the installer's widgets at their places in the skin's layout, with 
 held long enough for the installer, which polls the mouse once per 50-ms frame, to see it.
 """
 import contextlib
+import functools
+import importlib.machinery
+import importlib.util
 import os
 import random
 import shutil
@@ -340,9 +343,36 @@ def publish(source, out, *options):
     return result.stdout.decode("utf-8", "replace")
 
 
-def demo_publish_options(port):
+def demo_publish_options(port, key):
     """What the demo lobby is published with: started and closed by name, a shortcut on the
-    desktop (CSIDL_DESKTOPDIRECTORY), and the demo server's welcome page as the start page."""
+    desktop (CSIDL_DESKTOPDIRECTORY), the demo server's welcome page as the start page, signed
+    with the private key file key."""
     return ["--start", "VeloraPlay.exe", "--link", "16,VeloraPlay,VeloraPlay.exe",
-            "--homepage", "http://127.0.0.1:%d/welcome.html" % port]
+            "--homepage", "http://127.0.0.1:%d/welcome.html" % port, "--key", key]
+
+
+@functools.lru_cache(maxsize=None)
+def publish_tool():
+    """tools/publish loaded as a module, so that an answer changed here is signed by the code
+    that signs published ones."""
+    loader = importlib.machinery.SourceFileLoader("publish_tool", os.path.join(TOOLS, "publish"))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+def unsigned_answer(text):
+    """The answer text without its signature line, if it ends with one."""
+    lines = text.splitlines(keepends=True)
+    if lines and lines[-1].startswith(publish_tool().SIGNATURE_PREFIX):
+        lines.pop()
+    return "".join(lines)
+
+
+def signed_answer(text, key):
+    """The bytes of an answer as tools/publish --key writes it: text in UTF-8, then the line
+    signing exactly those bytes with the private key file key."""
+    publish = publish_tool()
+    data = text.encode("utf-8")
+    return data + publish.signature_line(publish.load_signing_key(key), data).encode("ascii")
 DEMO_SITE = os.path.join(HERE, "site")

@@ -24,17 +24,20 @@ SETUP_FOLDER, SETUP_NAME = "VeloraPlaySetup", "setup.exe"
 SETUP_WINDOWS_PATH = "C:\\%s\\%s" % (SETUP_FOLDER, SETUP_NAME)
 
 
-def find_setup(build):
-    path = os.path.join(build, "win", "setup.exe")
-    if os.path.isfile(path):
-        return path
-    raise session.SessionError("no setup.exe in %s; run scripts/build win first"
-                               % os.path.join(build, "win"))
+def find_demo_installer(build):
+    """(setup.exe, private key): the demo's installer, which carries the public key of the demo
+    key pair that the build makes, and that key pair's private key."""
+    folder = os.path.join(build, "win", "demo_key")
+    paths = (os.path.join(folder, "setup.exe"), os.path.join(folder, "demo.pem"))
+    missing = [p for p in paths if not os.path.isfile(p)]
+    if missing:
+        raise session.SessionError("no %s; run scripts/build win first" % " or ".join(missing))
+    return paths
 
 
-def publish_demo(lobby, www, port):
+def publish_demo(lobby, www, port, key):
     shutil.rmtree(www, ignore_errors=True)
-    print(session.publish(lobby, www, *session.demo_publish_options(port)), end="")
+    print(session.publish(lobby, www, *session.demo_publish_options(port, key)), end="")
     for page in os.listdir(session.DEMO_SITE):
         shutil.copy(os.path.join(session.DEMO_SITE, page), www)
 
@@ -104,9 +107,9 @@ def main():
 
     server = xvfb = wine = None
     try:
-        setup = find_setup(build)
-        print("demo: publishing the demo lobby into %s" % www)
-        publish_demo(lobby, www, args.port)
+        setup, key = find_demo_installer(build)
+        print("demo: publishing the demo lobby into %s, signed with %s" % (www, key))
+        publish_demo(lobby, www, args.port, key)
         server = session.DemoServer(www, args.port, os.path.join(demo, "requests.log"),
                                     rate=DEMO_RATE)
         print("demo: serving %s at http://127.0.0.1:%d/ (requests in %s)"
