@@ -433,6 +433,91 @@ def case_unsafe_entry_name(case):
         check(not os.path.exists(path), "%s was written" % path)
 
 
+NOT_VERIFIED = "安装失败：服务器回应未通过校验，请稍后再试"
+
+
+def without_section(text, section):
+    """The answer text without [section] and its lines."""
+    lines = text.split("\r\n")
+    start = lines.index("[%s]" % section)
+    end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("[")), len(lines))
+    return "\r\n".join(lines[:start] + lines[end:])
+
+
+def write_answer_bytes(case, data):
+    with open(case.answer_path(), "wb") as f:
+        f.write(data)
+
+
+def other_key(case):
+    """A private key that the installer does not know, made for the case."""
+    path = os.path.join(case.folder, "other.pem")
+    subprocess.run([os.path.join(ROOT, "tools", "publish"), "keygen", path], check=True,
+                   stdout=subprocess.DEVNULL)
+    return path
+
+
+def expect_answer_refused(case):
+    """The installer refuses the answer before it downloads or writes anything."""
+    case.launch()
+    case.expect_failure_message(NOT_VERIFIED)
+    check_equal([r for r in case.requests() if ".7z" in r], [], "archive requests")
+    folder = case.wine.c_drive("VeloraPlay")
+    check_equal(files_below(folder) if os.path.isdir(folder) else [], [],
+                "files in the install folder")
+    check(not os.path.exists(case.install_ini()), "the install INI was written")
+
+
+def case_unsigned_answer(case):
+    """An answer as an old publisher writes it: no signature, no SHA-256s."""
+    write_answer_bytes(case, without_section(case.answer_text(), "FILES_SHA256").encode("utf-8"))
+    expect_answer_refused(case)
+
+
+def case_signature_line_removed(case):
+    write_answer_bytes(case, case.answer_text().encode("utf-8"))
+    expect_answer_refused(case)
+
+
+def case_answer_byte_changed(case):
+    """One byte of the signed answer changed after signing: the program to start."""
+    with open(case.answer_path(), "rb") as f:
+        data = f.read()
+    write_answer_bytes(case, data.replace(LOBBY_EXE.encode(), LOBBY_EXE[:-1].encode() + b"f", 1))
+    expect_answer_refused(case)
+
+
+def case_answer_signed_by_another_key(case):
+    write_answer_bytes(case, session.signed_answer(case.answer_text(), other_key(case)))
+    expect_answer_refused(case)
+
+
+def case_sha256_mismatch(case):
+    """A signed answer whose SHA-256 for media.7z is not the served archive's, while its MD5 is:
+    what an archive forged to the MD5 presents. Refused after each download, six times."""
+    other = open(os.path.join(case.out, "core.7z"), "rb").read()
+    case.rewrite_answer(lambda text: set_answer_key(text, "FILES_SHA256", "media.7z",
+                                                    hashlib.sha256(other).hexdigest()))
+    case.launch()
+    case.expect_failure_message(DOWNLOAD_FAILED + "media.7z")
+    check_equal(case.requests().count("GET /media.7z"), 6, "requests for media.7z")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "Download", "media.7z")),
+          "the mismatching media.7z was kept")
+
+
+def case_keyless_installer(case):
+    """An installer built without a key installs an unsigned answer, as before signing."""
+    session.copy_installer(case.args.keyless_setup, case.wine.c_drive("dist", SETUP_NAME),
+                           case.port)
+    write_answer_bytes(case, without_section(case.answer_text(), "FILES_SHA256").encode("utf-8"))
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    window.click("close")
+    case.wait_closed()
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 # The cases whose server is never started.
@@ -453,6 +538,7 @@ def parse_arguments(cases):
     parser.add_argument("--probe")
     parser.add_argument("--lobby")
     parser.add_argument("--key", help="the private key file that signs the answers")
+    parser.add_argument("--keyless-setup", help="a setup.exe built without a key")
     parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
     if args.publish and not (args.lobby and args.key):

@@ -59,6 +59,9 @@ class HostileCase(e2e.Case):
         self.behaviours = behaviours
         super().__init__(args, name)
         self.devices = self.capture_devices()
+        if name in KEYLESS_ROWS:
+            session.copy_installer(args.keyless_setup, self.wine.c_drive("dist", e2e.SETUP_NAME),
+                                   self.port)
 
     def capture_devices(self):
         """Points the prefix's serial ports (COM1 is /dev/ttyS0) at empty files of the case, so
@@ -368,6 +371,10 @@ BAD_ANSWERS = {
     "huge_answer": "junk:%d" % (300 << 20),
     "endless_redirects": "redirect",
 }
+# Complete answers without an install section: an installer with a key refuses them as unsigned
+# before it reads them, so these rows run the installer built without one, which relies on the
+# rule that such an answer is no answer.
+KEYLESS_ROWS = {"empty_answer", "html_answer"}
 
 
 def too_many_answer_requests(case):
