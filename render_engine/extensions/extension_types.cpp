@@ -13,22 +13,9 @@
 #include "render_engine/extensions/widget_mover.h"
 #include "render_engine/extensions/widget_pulser.h"
 #include "render_engine/extensions/widget_timeout.h"
+#include "render_engine/widgets/widget_types.h"
 
 namespace RenderEngine {
-
-namespace {
-
-template <class Type> Widget* MakeWidget()
-{
-    return new Type;
-}
-
-template <class Hook> WidgetHook* MakeHook()
-{
-    return new Hook;
-}
-
-} // namespace
 
 void RegisterExtensionTypes(ResourceManager& manager)
 {

@@ -10,15 +10,6 @@
 
 namespace RenderEngine {
 
-namespace {
-
-template <class Type> Widget* MakeWidget()
-{
-    return new Type;
-}
-
-} // namespace
-
 void RegisterWidgetTypes(ResourceManager& manager)
 {
     manager.RegisterWidgetType("WidgetContainer", MakeWidget<WidgetContainer>);

@@ -1,30 +1,14 @@
 #include "install/file_md5.h"
 
+#include "tests/install/scratch_file_test.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-class FileMd5Hex_ : public ::testing::Test {
-protected:
-    std::string WriteFile(const std::string& bytes)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        return path;
-    }
-    void TearDown() override { std::remove(path.c_str()); }
-
-    std::string path = (std::filesystem::temp_directory_path() /
-                        (std::string("file_md5_test_") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-};
+class FileMd5Hex_ : public ScratchFileTest {};
 
 TEST_F(FileMd5Hex_, GivesTheRfc1321TestVectors)
 {
@@ -47,7 +31,7 @@ TEST_F(FileMd5Hex_, GivesTheRfc1321TestVectors)
 
 TEST_F(FileMd5Hex_, HashesFilesLargerThanOneReadBlock)
 {
-    // A million "a" spans many 2048-byte blocks and ends in a partial one.
+    // A million "a" spans many read blocks and ends in a partial one.
     EXPECT_EQ(FileMd5Hex(WriteFile(std::string(1000000, 'a'))), "7707d6ae4e027c70eea2a935c2296f21");
 }
 

@@ -1,30 +1,14 @@
 #include "install/file_sha256.h"
 
+#include "tests/install/scratch_file_test.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-class FileSha256Hex_ : public ::testing::Test {
-protected:
-    std::string WriteFile(const std::string& bytes)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        return path;
-    }
-    void TearDown() override { std::remove(path.c_str()); }
-
-    std::string path = (std::filesystem::temp_directory_path() /
-                        (std::string("file_sha256_test_") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-};
+class FileSha256Hex_ : public ScratchFileTest {};
 
 TEST_F(FileSha256Hex_, GivesTheFips180TestVectors)
 {
