@@ -53,6 +53,10 @@ class HostileServer(session.DemoServer):
         return [sys.executable, HOSTILE_SERVER, "--port", str(self.port), "--log", self.log,
                 "--ready-file", ready] + behave + [self.root]
 
+    def requests(self):
+        """The lines of hostile_server.py's own log: "METHOD PATH" and "SENT PATH BYTES"."""
+        return self.log_lines()
+
 
 class HostileCase(e2e.Case):
     def __init__(self, args, name, behaviours):

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Tests of tools/demo_server: it serves its folder, logs every request as it arrives, slows
+"""Tests of tools/demo_server: it serves its folder, logs every request with its status and body
+size, slows
 answers down when asked, and refuses a taken port or a missing folder with a clear message."""
 import os
 import socket
@@ -57,6 +58,17 @@ class DemoServerTest(unittest.TestCase):
             self.assertEqual(f.read(), str(port))
         return port
 
+    def logged(self, count):
+        """The log's lines once it holds count: a request is logged after it was answered."""
+        for _ in range(100):
+            if os.path.exists(self.log):
+                with open(self.log) as f:
+                    lines = f.read().splitlines()
+                if len(lines) >= count:
+                    return lines
+            time.sleep(0.05)
+        self.fail("the log did not reach %d lines" % count)
+
     def get(self, port, path):
         with urllib.request.urlopen("http://127.0.0.1:%d%s" % (port, path)) as answer:
             return answer.read(), answer.headers
@@ -69,12 +81,28 @@ class DemoServerTest(unittest.TestCase):
         self.assertEqual(text, b"[FILES]\r\n")
         # A new release keeps the answer's name: no cache may keep the old one.
         self.assertEqual(headers["Cache-Control"], "no-store")
-        with self.assertRaises(urllib.error.HTTPError):
+        with self.assertRaises(urllib.error.HTTPError) as missing:
             self.get(port, "/missing.7z")
-        with open(self.log) as f:
-            self.assertEqual(f.read().splitlines(),
-                             ["GET /core.7z", "GET /install.ini?timestamp=202401150930&version=6.1",
-                              "GET /missing.7z"])
+        error_page = missing.exception.read()
+        missing.exception.close()
+        request = urllib.request.Request("http://127.0.0.1:%d/core.7z" % port, method="HEAD")
+        urllib.request.urlopen(request).close()
+        # Each line is written once its answer went out, maybe after the next request arrived.
+        self.assertEqual(sorted(self.logged(4)),
+                         sorted(["GET /core.7z 200 30000",
+                                 "GET /install.ini?timestamp=202401150930&version=6.1 200 9",
+                                 "GET /missing.7z 404 %d" % len(error_page),
+                                 "HEAD /core.7z 200 0"]))
+
+    def test_a_client_that_goes_away_is_logged_with_what_reached_it(self):
+        port = self.start("--rate", "20000")
+        with socket.create_connection(("127.0.0.1", port)) as client:
+            client.sendall(b"GET /core.7z HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            client.recv(1)
+        # The server notices the closed connection at one of its next writes.
+        method, path, status, sent = self.logged(1)[0].split()
+        self.assertEqual((method, path, status), ("GET", "/core.7z", "200"))
+        self.assertLess(int(sent), len(self.data))
 
     def test_rate_slows_each_answer_down(self):
         port = self.start("--rate", "20000")

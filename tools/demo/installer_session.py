@@ -181,9 +181,13 @@ class DemoServer:
         return [sys.executable, os.path.join(TOOLS, "demo_server"), "--port", str(self.port),
                 "--log", self.log, "--ready-file", ready, "--rate", str(rate), self.root]
 
-    def requests(self):
+    def log_lines(self):
         with open(self.log, encoding="utf-8") as f:
             return [line.rstrip("\n") for line in f]
+
+    def requests(self):
+        """"METHOD PATH" of every answered request, from its "METHOD PATH STATUS BYTES" line."""
+        return [line.rsplit(" ", 2)[0] for line in self.log_lines()]
 
     def stop(self):
         self.process.terminate()
