@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Tests of tools/publish: the archives it packs extract to the lobby folder byte for byte, the
-answer lists them with their MD5s as the installer reads it, and bad arguments or unpublishable
-folders give a clear message and exit code while leaving an earlier release in OUT as it was.
+"""Tests of tools/publish: the archives it packs extract to the lobby folder byte for byte, are
+named by their content, the answer lists them with their MD5s as the installer reads it, a new
+release only adds archives and prune removes those no recent release names, and bad arguments or
+unpublishable folders give a clear message and exit code while leaving OUT as it was.
 With --key the answer carries every archive's SHA-256 and ends with a signature line that the
 public key printed by "publish keygen" verifies over exactly the bytes before it."""
 import base64
 import hashlib
+import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -91,6 +95,17 @@ def read_bytes(path):
         return f.read()
 
 
+def stem_of(archive):
+    """The archive's name without its content digest: "core" of "core-0123456789abcdef.7z"."""
+    match = re.fullmatch(r"(.+)-([0-9a-f]{16})\.7z", archive)
+    assert match, archive
+    return match.group(1)
+
+
+def archives_in(folder):
+    return sorted(n for n in os.listdir(folder) if n.endswith(".7z"))
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -121,25 +136,32 @@ class PublishTest(unittest.TestCase):
     def test_archives_extract_to_the_lobby_folder_and_carry_their_checksums(self):
         answer, stdout = self.publish("--start", "lobby.exe")
         files = answer["files"]
-        # Loose files in core.7z; a folder with a non-ASCII name or a taken name gets a part name.
-        self.assertEqual(sorted(files), ["Config.7z", "core.7z", "media.7z", "part2.7z",
-                                         "part4.7z"])
+        # Loose files in core; a folder with a non-ASCII name or a taken name gets a part name,
+        # and the table says why.
+        self.assertEqual(sorted(stem_of(name) for name in files),
+                         ["Config", "core", "media", "part2", "part4"])
+        self.assertRegex(stdout, r"\npart4-[0-9a-f]{16}\.7z +数据/ .*not ASCII letters")
+        self.assertRegex(stdout, r"\npart2-[0-9a-f]{16}\.7z +core/ .*taken")
         extracted = os.path.join(self.temp.name, "extracted")
         for name, md5 in files.items():
             path = os.path.join(self.out, name)
-            self.assertEqual(hashlib.md5(read_bytes(path)).hexdigest(), md5)
+            data = read_bytes(path)
+            self.assertEqual(hashlib.md5(data).hexdigest(), md5)
+            self.assertEqual(name[-19:-3], hashlib.sha256(data).hexdigest()[:16])
             self.assertRegex(md5, "^[0-9a-f]{32}$")
             self.assertIn(name, stdout)
             subprocess.run(["7zz", "x", "-y", "-bso0", "-bsp0", "-o" + extracted, path],
                            check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
         self.assertEqual(tree_of(extracted), tree_of(self.src))
-        self.assertEqual(sorted(os.listdir(self.out)), sorted(list(files) + ["install.ini"]))
+        self.assertEqual(sorted(os.listdir(self.out)),
+                         sorted(list(files) + ["install.ini", "releases.json"]))
 
     def test_config_and_links_as_the_installer_reads_them(self):
+        write(os.path.join(self.src, "bin", "tool.exe"), b"MZ")
         answer, _ = self.publish("--start", "lobby.exe", "--start", "bin\\tool.exe",
                                  "--homepage", "http://example.com/home",
                                  *sum([["--link", "%d,Link%d,lobby.exe" % (n, n)]
-                                       for n in (16, 0, 2, 25, 7, 8, 9, 10, 11, 12, 13)], []))
+                                       for n in (16, 0, 2, 25, 7, 8, 9, 26, 11, 28, 13)], []))
         config = answer["config"]
         self.assertEqual(config["start_processes"], "lobby.exe|bin\\tool.exe")
         # By default the started programs are the ones closed before extracting.
@@ -157,16 +179,132 @@ class PublishTest(unittest.TestCase):
         self.assertEqual(answer["config"]["homepage"], "")
         self.assertEqual(answer["links"], {})
 
-    def test_republishing_replaces_the_answer_and_keeps_older_archives(self):
-        self.publish()
+    def test_content_names_are_stable_for_unchanged_input(self):
+        """Another copy of the same lobby, with other times and modes, gives the same archives."""
+        first, _ = self.publish()
+        copy = os.path.join(self.temp.name, "copy")
+        shutil.copytree(self.src, copy)
+        for base, _, names in os.walk(copy):
+            for name in names:
+                os.utime(os.path.join(base, name), (1e9, 1e9))
+                os.chmod(os.path.join(base, name), 0o600)
+        other = os.path.join(self.temp.name, "other")
+        code, _, stderr = run_publish(copy, other)
+        self.assertEqual(code, 0, stderr)
+        second = read_answer(os.path.join(other, "install.ini"))
+        self.assertEqual(second["files"], first["files"])
+        for name in first["files"]:
+            self.assertEqual(read_bytes(os.path.join(other, name)),
+                             read_bytes(os.path.join(self.out, name)))
+
+    def test_a_new_release_adds_archives_and_never_rewrites_one(self):
+        first, _ = self.publish()
         write(os.path.join(self.out, "old.7z"), b"an archive of an earlier release")
-        write(os.path.join(self.src, "readme.txt"), b"changed")
+        before = {name: (read_bytes(os.path.join(self.out, name)),
+                         os.stat(os.path.join(self.out, name)).st_mtime_ns)
+                  for name in archives_in(self.out)}
+        write(os.path.join(self.src, "media", "img", "a.bmp"), b"changed")
+        second, stdout = self.publish()
+        changed = [name for name in second["files"] if name not in first["files"]]
+        self.assertEqual([stem_of(name) for name in changed], ["media"])
+        self.assertRegex(stdout, r"\n%s .* added\n" % re.escape(changed[0]))
+        self.assertRegex(stdout, r"\n%s .* kept\n" % re.escape(
+            next(n for n in second["files"] if stem_of(n) == "core")))
+        # Every file of the first release is still there as it was, untouched.
+        for name, (data, mtime) in before.items():
+            self.assertEqual(read_bytes(os.path.join(self.out, name)), data)
+            self.assertEqual(os.stat(os.path.join(self.out, name)).st_mtime_ns, mtime)
+        self.assertEqual(archives_in(self.out), sorted(set(before) | set(changed)))
+        self.assertFalse([n for n in os.listdir(self.out) if n.startswith(".")])
+        history = json.loads(read_bytes(os.path.join(self.out, "releases.json")))["releases"]
+        self.assertEqual([r["archives"] for r in history],
+                         [list(first["files"]), list(second["files"])])
+        self.assertEqual(history[-1]["answer_sha256"],
+                         hashlib.sha256(read_bytes(os.path.join(self.out, "install.ini")))
+                         .hexdigest())
+
+    def test_prune_keeps_exactly_the_archives_of_the_last_releases(self):
+        releases = []
+        for change in ("lobby.exe", "readme.txt", os.path.join("Config", "Config.ini")):
+            write(os.path.join(self.src, change), os.urandom(100))
+            releases.append(set(self.publish()[0]["files"]))
+        write(os.path.join(self.out, "old.7z"), b"an archive made before the history")
+        answer = read_bytes(os.path.join(self.out, "install.ini"))
+        for keep in (3, 2, 1):
+            with self.subTest(keep=keep):
+                code, stdout, stderr = run_publish("prune", self.out, "--keep", str(keep))
+                self.assertEqual(code, 0, stderr)
+                kept = set().union(*releases[-keep:])
+                self.assertEqual(archives_in(self.out), sorted(kept))
+                self.assertIn("kept %d archives of the last %d releases" % (len(kept), keep),
+                              stdout)
+                history = json.loads(read_bytes(os.path.join(self.out, "releases.json")))
+                self.assertEqual([set(r["archives"]) for r in history["releases"]],
+                                 releases[-keep:])
+                self.assertEqual(read_bytes(os.path.join(self.out, "install.ini")), answer)
+
+    def test_prune_never_removes_what_the_served_answer_names(self):
+        self.publish()
+        served = archives_in(self.out)
+        history = os.path.join(self.out, "releases.json")
+        write(history, json.dumps({"releases": [{"archives": []}]}).encode())
+        code, _, stderr = run_publish("prune", self.out, "--keep", "1")
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(archives_in(self.out), served)
+
+    def test_prune_refusals_change_nothing(self):
+        self.publish()
+        before = tree_of(self.out)
+        cases = [
+            (["--keep", "0"], 2, "must be 1 or more"),
+            (["--keep", "x"], 2, "invalid int"),
+            ([], 2, "required"),
+        ]
+        for args, code, message in cases:
+            with self.subTest(args=args):
+                actual, _, stderr = run_publish("prune", self.out, *args)
+                self.assertEqual((actual, message in stderr), (code, True), stderr)
+                self.assertEqual(tree_of(self.out), before)
+        code, _, stderr = run_publish("prune", self.src, "--keep", "1")
+        self.assertEqual(code, 2)
+        self.assertIn("no release history", stderr)
+        write(os.path.join(self.out, "releases.json"), b"{not json")
+        before = tree_of(self.out)
+        code, _, stderr = run_publish("prune", self.out, "--keep", "1")
+        self.assertEqual(code, 1)
+        self.assertIn("history", stderr)
+        self.assertEqual(tree_of(self.out), before)
+
+    def test_a_damaged_archive_under_its_content_name_is_not_taken(self):
         answer, _ = self.publish()
-        self.assertNotIn("old.7z", answer["files"])
-        self.assertTrue(os.path.exists(os.path.join(self.out, "old.7z")))
-        core = read_bytes(os.path.join(self.out, "core.7z"))
-        self.assertEqual(hashlib.md5(core).hexdigest(), answer["files"]["core.7z"])
-        self.assertFalse([n for n in os.listdir(self.out) if n.startswith(".publish")])
+        name = next(n for n in answer["files"] if stem_of(n) == "media")
+        write(os.path.join(self.out, name), b"damaged on the server")
+        write(os.path.join(self.src, "readme.txt"), b"changed")
+        before = tree_of(self.out)
+        code, _, stderr = run_publish(self.src, self.out)
+        self.assertEqual(code, 1)
+        self.assertIn("%s exists but is not the archive its name says" % name, stderr)
+        self.assertEqual(tree_of(self.out), before)
+
+    def test_dry_run_prints_the_release_and_writes_nothing(self):
+        options = ["--start", "lobby.exe", "--link", "16,Lobby,lobby.exe"]
+        fresh = os.path.join(self.temp.name, "fresh")
+        code, stdout, stderr = run_publish("--dry-run", *options, self.src, fresh)
+        self.assertEqual(code, 0, stderr)
+        self.assertFalse(os.path.exists(fresh))
+        answer, published = self.publish(*options)
+        # The answer as it is then published, and the table of the archives it names.
+        self.assertIn(read_bytes(os.path.join(self.out, "install.ini")).decode()
+                      .replace("\r\n", "\n"), stdout)
+        for name in answer["files"]:
+            self.assertRegex(stdout, r"\n%s .* would add( |\n)" % re.escape(name))
+        before = tree_of(self.out)
+        code, stdout, stderr = run_publish("--dry-run", *options, self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("nothing was written", stdout)
+        for name in answer["files"]:
+            self.assertRegex(stdout, r"\n%s .* in OUT( |\n)" % re.escape(name))
+        self.assertEqual(tree_of(self.out), before)
 
     def test_refusals_leave_the_published_release_alone(self):
         self.publish()
@@ -195,6 +333,45 @@ class PublishTest(unittest.TestCase):
                 self.assertEqual(actual, code)
                 self.assertIn(message, stderr)
                 self.assertEqual(tree_of(self.out), before)
+
+    def test_lobby_references_and_the_homepage_are_checked_before_anything_is_written(self):
+        self.publish()
+        before = tree_of(self.out)
+        cases = [
+            (["--start", "Missing.exe"], "--start Missing.exe: no such file in the lobby folder"),
+            (["--start", "../../x.exe"], "--start ../../x.exe: must not climb out"),
+            (["--start", "media\\..\\..\\x.exe"], "must not climb out"),
+            (["--start", "/bin/sh"], "--start /bin/sh: must be relative"),
+            (["--start", "C:\\lobby.exe"], "must be relative"),
+            (["--start", "COM1.exe"], "'COM1.exe' is a Windows device name"),
+            (["--start", "media"], "--start media: no such file"),
+            (["--link", "16,Game,../../evil.exe"],
+             "--link 16,Game,../../evil.exe: the target: must not climb out"),
+            (["--link", "16,Game,missing.exe"], "the target: no such file"),
+            (["--link", "16,Game,lpt1"], "device name"),
+            (["--link", "10,Game,lobby.exe"], "10 is no special folder"),
+            (["--link", "99,Game,lobby.exe"], "99 is no special folder"),
+            (["--link", "16,aux,lobby.exe"], "plain file name"),
+            (["--homepage", "not a url"], "--homepage 'not a url': must be an http"),
+            (["--homepage", "ftp://example.com/"], "must be an http"),
+            (["--homepage", "javascript:alert(1)"], "must be an http"),
+            (["--homepage", "http://"], "must be an http"),
+        ]
+        fresh = os.path.join(self.temp.name, "fresh")
+        for options, message in cases:
+            for out in (self.out, fresh):
+                for dry_run in ([], ["--dry-run"]):
+                    with self.subTest(options=options, out=out, dry_run=dry_run):
+                        code, stdout, stderr = run_publish(*dry_run, *options, self.src, out)
+                        self.assertEqual(code, 2)
+                        self.assertIn(message, stderr)
+                        self.assertEqual(stdout, "")
+            self.assertEqual(tree_of(self.out), before)
+            self.assertFalse(os.path.exists(fresh))
+        # What the installer does take is published: a program in a folder, a start page.
+        answer, _ = self.publish("--start", "media\\img\\a.bmp", "--link", "26,A,./lobby.exe",
+                                 "--homepage", "HTTPS://example.com/start?a=1")
+        self.assertEqual(answer["config"]["start_processes"], "media\\img\\a.bmp")
 
     def test_without_7zz_nothing_changes(self):
         self.publish()
