@@ -15,6 +15,7 @@ four screens are kept in DIR/screens.
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -36,6 +37,7 @@ LOBBY_EXE = "VeloraPlay.exe"
 PANEL = (0, 291, 646, 151)
 # Slow enough for the progress screen to be seen, fast enough for the test.
 TEST_RATE = 150000
+GATED_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gated_server.py")
 
 LOBBY_RUNNING = "游戏正在运行，是否关闭游戏大厅？\n\n点击 是 关闭游戏大厅，或点击 否 退出安装"
 CONNECT_FAILED = "安装失败：连接更新服务器失败，请稍后再试"
@@ -69,6 +71,15 @@ def read_ini(path, encoding="gbk"):
             key, value = line.split("=", 1)
             current[key.strip().lower()] = value.strip()
     return sections
+
+
+def published_archive(folder, stem):
+    """The archive of stem that tools/publish put into folder, named by its content
+    ("media" gives "media-<16 hex digits>.7z")."""
+    pattern = re.escape(stem) + r"-[0-9a-f]{16}\.7z"
+    names = [n for n in os.listdir(folder) if re.fullmatch(pattern, n)]
+    check(len(names) == 1, "not one published %s archive in %s: %s" % (stem, folder, names))
+    return names[0]
 
 
 def files_below(folder):
@@ -143,6 +154,16 @@ class Case:
 
     def set_checksum(self, archive, md5):
         self.rewrite_answer(lambda text: set_answer_key(text, "FILES", archive, md5))
+
+    def archive(self, stem):
+        return published_archive(self.out, stem)
+
+    def answer_archives(self):
+        """The archive names of the published answer's [FILES], in their order."""
+        lines = self.answer_text().split("\r\n")
+        start = lines.index("[FILES]") + 1
+        end = next(i for i in range(start, len(lines)) if lines[i].startswith("["))
+        return [line.partition("=")[0] for line in lines[start:end]]
 
     def list_archive(self, archive):
         """Lists the archive in OUT with its checksums as they are now, first in its sections
@@ -244,6 +265,11 @@ def publish_lobby(lobby, out, key):
     """The published lobby every case starts from: started and closed by name, a shortcut on the
     desktop and a start page, signed with the demo key."""
     shutil.rmtree(out, ignore_errors=True)
+    publish_release(lobby, out, key)
+
+
+def publish_release(lobby, out, key):
+    """Publishes lobby into out as every release of the cases is published."""
     session.publish(lobby, out, "--start", LOBBY_EXE, "--link", "16,VeloraPlay," + LOBBY_EXE,
                     "--homepage", HOMEPAGE, "--key", key)
 
@@ -261,11 +287,13 @@ def check_window_shape(screen, window):
     check(any(p != (0, 0, 0) for p in inside), "nothing of the skin is drawn inside the window")
 
 
-def check_installed(case, folder_parts, windows_folder):
-    """Every archive in "Download", every lobby file extracted byte for byte, the tags of the file
-    name in the lobby configuration, the install INI and the shortcut."""
+def check_installed(case, folder_parts, windows_folder, archives=None):
+    """Every archive (of OUT, or the names given) in "Download", every lobby file extracted byte
+    for byte, the tags of the file name in the lobby configuration, the install INI and the
+    shortcut."""
     folder = case.wine.c_drive(*folder_parts)
-    archives = sorted(n for n in os.listdir(case.out) if n.endswith(".7z"))
+    if archives is None:
+        archives = sorted(n for n in os.listdir(case.out) if n.endswith(".7z"))
     for name in archives:
         downloaded = os.path.join(folder, "Download", name)
         check(os.path.isfile(downloaded), "%s is not in the download folder" % name)
@@ -398,20 +426,22 @@ def case_unreachable_server(case):
 
 def case_wrong_checksum(case):
     """An archive that never matches its checksum is fetched exactly six times."""
-    case.set_checksum("media.7z", "0" * 32)
+    media = case.archive("media")
+    case.set_checksum(media, "0" * 32)
     case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + "media.7z")
-    check_equal(case.requests().count("GET /media.7z"), 6, "requests for media.7z")
+    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    check_equal(case.requests().count("GET /" + media), 6, "requests for " + media)
 
 
 def case_corrupt_archive(case):
     """An archive with the right checksum but cut short is refused with the reader's code."""
-    path = os.path.join(case.out, "core.7z")
+    core = case.archive("core")
+    path = os.path.join(case.out, core)
     data = open(path, "rb").read()
     open(path, "wb").write(data[:len(data) // 2])
-    case.list_archive("core.7z")
+    case.list_archive(core)
     case.launch()
-    case.expect_failure_message(EXTRACT_FAILED % ("core.7z", 6))
+    case.expect_failure_message(EXTRACT_FAILED % (core, 6))
 
 
 def case_unsafe_entry_name(case):
@@ -495,14 +525,15 @@ def case_answer_signed_by_another_key(case):
 def case_sha256_mismatch(case):
     """A signed answer whose SHA-256 for media.7z is not the served archive's, while its MD5 is:
     what an archive forged to the MD5 presents. Refused after each download, six times."""
-    other = open(os.path.join(case.out, "core.7z"), "rb").read()
-    case.rewrite_answer(lambda text: set_answer_key(text, "FILES_SHA256", "media.7z",
+    media = case.archive("media")
+    other = open(os.path.join(case.out, case.archive("core")), "rb").read()
+    case.rewrite_answer(lambda text: set_answer_key(text, "FILES_SHA256", media,
                                                     hashlib.sha256(other).hexdigest()))
     case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + "media.7z")
-    check_equal(case.requests().count("GET /media.7z"), 6, "requests for media.7z")
-    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "Download", "media.7z")),
-          "the mismatching media.7z was kept")
+    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    check_equal(case.requests().count("GET /" + media), 6, "requests for " + media)
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "Download", media)),
+          "the mismatching %s was kept" % media)
 
 
 def case_keyless_installer(case):
@@ -518,10 +549,78 @@ def case_keyless_installer(case):
     case.wait_closed()
 
 
+class GatedServer(session.DemoServer):
+    """The demo server holding every archive answer until the file gate exists."""
+
+    def __init__(self, root, port, log, gate):
+        self.gate = gate
+        super().__init__(root, port, log, rate=TEST_RATE)
+
+    def command(self, ready, rate):
+        demo_server_options = super().command(ready, rate)[2:]
+        return [sys.executable, GATED_SERVER, "--gate", self.gate] + demo_server_options
+
+    def open_gate(self):
+        open(self.gate, "w").close()
+
+
+class GatedCase(Case):
+    def make_server(self, log):
+        return GatedServer(self.out, self.port, log, os.path.join(self.folder, "gate"))
+
+
+def case_republish_during_install(case):
+    """A release published while an installer that holds the answer before it is fetching its
+    archives: the installer still installs the first release byte for byte, fetching each of its
+    archives once; prune --keep 1 then leaves only the second release's archives."""
+    first = case.answer_archives()
+    window = case.launch()
+    window.click("quick_install")
+    case.expect_running(session.wait_until,
+                        lambda: any(r.startswith("GET /install.ini?") for r in case.requests()),
+                        30, "the install configuration request")
+    second_lobby = os.path.join(case.folder, "second-lobby")
+    shutil.copytree(case.args.lobby, second_lobby)
+    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
+        f.write(b"Second release.\r\n")
+    publish_release(second_lobby, case.out, case.args.key)
+    second = case.answer_archives()
+    check(set(second) - set(first), "the second release added no archive")
+    case.server.open_gate()
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay", archives=first)
+    check_equal(sorted(line for line in case.server.log_lines() if ".7z" in line),
+                sorted("GET /%s 200 %d" % (name, os.path.getsize(os.path.join(case.out, name)))
+                       for name in first), "the archive requests")
+    window.click("close")
+    case.wait_closed()
+
+    prune = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "publish"), "prune",
+                            case.out, "--keep", "1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+    check_equal(prune.returncode, 0, "the exit code of prune: %s" % prune.stdout.decode())
+    check_equal(sorted(n for n in os.listdir(case.out) if n.endswith(".7z")), sorted(second),
+                "the archives left by prune --keep 1")
+
+
+def case_archive_missing_from_server(case):
+    """An archive the answer names but the server lacks (pruned too early) fails the
+    installation after six attempts, each logged by the server with its 404."""
+    media = case.archive("media")
+    os.remove(os.path.join(case.out, media))
+    case.launch()
+    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    answers = [line for line in case.server.log_lines() if line.startswith("GET /%s " % media)]
+    check_equal(len(answers), 6, "requests for " + media)
+    check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 # The cases whose server is never started.
 UNSERVED = {"unreachable_server"}
+# The cases served by another server than the demo server.
+CASE_TYPES = {"republish_during_install": GatedCase}
 
 
 def parse_arguments(cases):
@@ -582,7 +681,8 @@ def run_case(args, make_case, run):
 
 def main():
     args = parse_arguments(CASES)
-    return run_case(args, lambda: Case(args, args.case, serve=args.case not in UNSERVED),
+    case_type = CASE_TYPES.get(args.case, Case)
+    return run_case(args, lambda: case_type(args, args.case, serve=args.case not in UNSERVED),
                     lambda case: CASES[args.case](case))
 
 

@@ -60,7 +60,9 @@ class HostileServer(session.DemoServer):
 
 class HostileCase(e2e.Case):
     def __init__(self, args, name, behaviours):
-        self.behaviours = behaviours
+        # A path "/{media}" is the published archive of that name.
+        self.behaviours = {path.format(media=e2e.published_archive(args.published, "media")):
+                           answer for path, answer in behaviours.items()}
         super().__init__(args, name)
         self.devices = self.capture_devices()
         if name in KEYLESS_ROWS:
@@ -419,8 +421,9 @@ def taken_past_declared(case):
     """The archive's download in the install folder never holds more than the half of media.7z
     that the server declares. (Under Wine the HTTP layer itself may read on past the declared
     length before the transfer stops; what counts is that the installer takes none of it.)"""
-    declared = os.path.getsize(os.path.join(case.out, "media.7z")) // 2
-    for name in ("media.7z", "media.7z.downloading"):
+    media = case.archive("media")
+    declared = os.path.getsize(os.path.join(case.out, media)) // 2
+    for name in (media, media + ".downloading"):
         try:
             size = os.path.getsize(case.install_folder("Download", name))
         except OSError:
@@ -433,9 +436,10 @@ def taken_past_declared(case):
 def endless_archive(case):
     """An archive whose body goes on past its declared length: every attempt fails at once, so
     that it is fetched exactly six times, and none of the surplus is kept."""
-    run_to_message(case, e2e.DOWNLOAD_FAILED + "media.7z", "media.7z", watch=taken_past_declared)
-    check_equal(case.get_requests().count("GET /media.7z"), ARCHIVE_ATTEMPTS,
-                "requests for media.7z")
+    media = case.archive("media")
+    run_to_message(case, e2e.DOWNLOAD_FAILED + media, media, watch=taken_past_declared)
+    check_equal(case.get_requests().count("GET /" + media), ARCHIVE_ATTEMPTS,
+                "requests for " + media)
 
 
 ARCHIVE_FILES = {"extra/first.txt": "written first\n", "extra/second.txt": "written second\n"}
@@ -552,7 +556,7 @@ ROWS.update({
 # What the server does on which path in each row; the published folder is served as it is
 # everywhere else.
 BEHAVIOURS = {name: {ANSWER: answer} for name, answer in BAD_ANSWERS.items()}
-BEHAVIOURS["endless_archive"] = {"/media.7z": "overlong:%d" % ENDLESS_EXTRA}
+BEHAVIOURS["endless_archive"] = {"/{media}": "overlong:%d" % ENDLESS_EXTRA}
 
 
 def main():
