@@ -286,6 +286,19 @@ class PublishTest(unittest.TestCase):
         self.assertIn("%s exists but is not the archive its name says" % name, stderr)
         self.assertEqual(tree_of(self.out), before)
 
+    def test_a_damaged_history_stops_publishing(self):
+        self.publish()
+        write(os.path.join(self.src, "readme.txt"), b"changed")
+        for history in (b"{not json", b'{"releases": [{"time": "no archives"}]}', b"[]"):
+            with self.subTest(history=history):
+                write(os.path.join(self.out, "releases.json"), history)
+                before = tree_of(self.out)
+                for dry_run in ([], ["--dry-run"]):
+                    code, _, stderr = run_publish(*dry_run, self.src, self.out)
+                    self.assertEqual(code, 1)
+                    self.assertIn("release history", stderr)
+                    self.assertEqual(tree_of(self.out), before)
+
     def test_dry_run_prints_the_release_and_writes_nothing(self):
         options = ["--start", "lobby.exe", "--link", "16,Lobby,lobby.exe"]
         fresh = os.path.join(self.temp.name, "fresh")
