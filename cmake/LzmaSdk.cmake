@@ -22,3 +22,8 @@ target_compile_options(lzma_sdk PRIVATE -w)
 if(NOT WIN32 AND SANITIZE)
     target_compile_options(lzma_sdk PRIVATE -fno-sanitize=alignment)
 endif()
+# 32-bit Windows keeps the stack aligned to 4 bytes only, while the SHA-instruction code keeps
+# 16-byte vectors on it: each function realigns its own frame.
+if(WIN32)
+    target_compile_options(lzma_sdk PRIVATE -mincoming-stack-boundary=2)
+endif()

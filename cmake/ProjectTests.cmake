@@ -44,3 +44,22 @@ function(add_host_benchmark name)
         set_tests_properties(${name} PROPERTIES LABELS benchmark)
     endif()
 endfunction()
+
+# add_wine_benchmark(NAME SOURCES file... LIBS lib...)
+# A benchmark program for Windows, run under Wine while the project's test HTTP server serves a
+# folder of its own (as add_unit_test's HTTP_SERVER). The Windows build compiles it; it is labelled
+# benchmark, which scripts/bench runs and scripts/test leaves out.
+function(add_wine_benchmark name)
+    if(NOT WIN32 OR FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${BENCH_SOURCES})
+    target_link_libraries(${name} PRIVATE ${BENCH_LIBS} http_test_support)
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
+                     ${CMAKE_CURRENT_BINARY_DIR}/${name}_http_root
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS "benchmark;wine"
+                                            RESOURCE_LOCK wine_url_cache)
+endfunction()

@@ -4,6 +4,7 @@ TickCallbackList* TickCallbacks = nullptr;
 URLToFileFinishedBriefList* URLToFileFinishedBrief = nullptr;
 URLToFileFinishedList* URLToFileFinished = nullptr;
 URLToStringFinishedList* URLToStringFinished = nullptr;
+URLToFileProgressList* URLToFileProgress = nullptr;
 
 void CreateGlobalCallbacks()
 {
@@ -11,10 +12,13 @@ void CreateGlobalCallbacks()
     URLToFileFinishedBrief = new URLToFileFinishedBriefList;
     URLToFileFinished = new URLToFileFinishedList;
     URLToStringFinished = new URLToStringFinishedList;
+    URLToFileProgress = new URLToFileProgressList;
 }
 
 void DestroyGlobalCallbacks()
 {
+    delete URLToFileProgress;
+    URLToFileProgress = nullptr;
     delete URLToStringFinished;
     URLToStringFinished = nullptr;
     delete URLToFileFinished;

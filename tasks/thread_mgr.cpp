@@ -75,6 +75,12 @@ void ThreadMgr::AddFinished(TaskRecord* task)
     pool.finished.push_back(task);
 }
 
+void ThreadMgr::AddProgress(const TransferProgress& progress)
+{
+    BaseWin::CriticalSectionLock lock(pool.lock);
+    pool.progress.push_back(progress);
+}
+
 TaskRecord* ThreadMgr::TakeFinished()
 {
     BaseWin::CriticalSectionLock lock(pool.lock);
@@ -138,10 +144,25 @@ bool ThreadMgr::StopWorkers()
     return inTime;
 }
 
+// A worker queues the last progress of a task before the task itself. Only the tasks finished
+// when the progress is taken are reported in this tick, so that no progress comes after the report
+// of its task's end.
 void ThreadMgr::DeliverFinished(double, double)
 {
+    std::deque<TransferProgress> reports;
+    size_t finishedCount = 0;
+    {
+        BaseWin::CriticalSectionLock lock(pool.lock);
+        reports.swap(pool.progress);
+        finishedCount = pool.finished.size();
+    }
     // The lock is never held while a report runs, so that listeners may submit new tasks.
-    while (TaskRecord* task = TakeFinished()) {
+    for (const TransferProgress& report : reports)
+        URLToFileProgress->Invoke(report);
+    for (size_t i = 0; i < finishedCount; ++i) {
+        TaskRecord* task = TakeFinished();
+        if (!task)
+            break;
         ReportFinishedTask(*task);
         delete task;
     }

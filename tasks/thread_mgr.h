@@ -7,6 +7,7 @@
 #include "base/win/critical_section.h"
 #include "tasks/task_data.h"
 #include "tasks/transfer_limits.h"
+#include "tasks/transfer_progress.h"
 #include "tasks/worker_thread.h"
 
 #include <windows.h>
@@ -25,11 +26,15 @@ public:
     ~ThreadMgr() override;
     const MsgMap* GetMessageMap() const override { return &messageMap; }
 
-    // Main thread, once per frame tick: reports every finished task and deletes it.
+    // Main thread, once per frame tick: reports the progress queued so far, then every finished
+    // task, which it deletes.
     void DeliverFinished(double, double);
     // Any thread: queues a task for reporting at the next tick. A task without output is
     // reported as a failure.
     void AddFinished(TaskRecord* task);
+    // Any thread: queues a progress report for the next tick, where it comes before the report
+    // of any task queued after it.
+    void AddProgress(const TransferProgress& progress);
 
     int StartedWorkerCount() const;
     // False once a stop had to end a worker by force because its task did not end in time.
@@ -47,8 +52,9 @@ private:
     struct Pool {
         Thread workers[kWorkerCount];
         std::deque<TaskRecord*> pending; // manager thread only
-        BaseWin::CriticalSection lock;   // guards finished
+        BaseWin::CriticalSection lock;   // guards finished and progress
         std::deque<TaskRecord*> finished;
+        std::deque<TransferProgress> progress;
     } pool;
     bool workersStoppedInTime = true; // manager thread only, until the manager is deleted
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace WorkerTaskThread {
 
@@ -32,6 +33,20 @@ std::atomic<BindingArrivalHook> bindingArrivalHook{nullptr};
 
 // How much a file download may write between two looks at the free space of its volume.
 constexpr uint64_t kSpaceCheckInterval = uint64_t{1} << 20;
+
+// What one read of the stream asks for: large reads keep the calls from setting the pace.
+constexpr size_t kReadChunkSize = size_t{256} << 10;
+// What a file download gathers before it writes: few large writes instead of one per chunk.
+constexpr size_t kWriteBufferSize = size_t{1} << 20;
+// How often a file download tells its progress, at most.
+constexpr DWORD kProgressIntervalMs = 100;
+
+uint64_t FileSizeOf(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart)
+                                                           : 0;
+}
 
 // A volume that cannot tell does not stop a download.
 uint64_t VolumeFreeBytes(const std::string& folder)
@@ -98,12 +113,38 @@ void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const st
     stopped = false;
 }
 
-void URLDownloadCallbacker::SetTargetFile(HANDLE file, const std::string& folder)
+void URLDownloadCallbacker::SetTargetFile(HANDLE file, const std::string& folder,
+                                          ProgressSink progress)
 {
     target = file;
     targetFolder = folder;
     roomLeft = 0;
     roomInAll = UINT64_MAX;
+    pendingWrite.clear();
+    if (file != INVALID_HANDLE_VALUE)
+        pendingWrite.reserve(kWriteBufferSize + kReadChunkSize);
+    md5.Reset();
+    sha256.Reset();
+    targetStart = file == INVALID_HANDLE_VALUE ? 0 : FileSizeOf(file);
+    bytesTaken = 0;
+    progressSink = std::move(progress);
+    progressBegun = false;
+}
+
+FileDigests URLDownloadCallbacker::FinishTargetFile()
+{
+    FileDigests digests;
+    if (target == INVALID_HANDLE_VALUE)
+        return digests;
+    if (!WritePending())
+        failed = true;
+    ReportProgress();
+    // Bytes the file held before were not seen: their digest is not known here.
+    if (bytesTaken > 0 && targetStart == 0) {
+        digests.md5 = md5.FinalHex();
+        digests.sha256 = sha256.FinalHex();
+    }
+    return digests;
 }
 
 std::wstring URLDownloadCallbacker::TakeRedirectTarget()
@@ -139,6 +180,11 @@ void URLDownloadCallbacker::DiscardReceived()
 {
     if (target == INVALID_HANDLE_VALUE)
         return;
+    pendingWrite.clear();
+    md5.Reset();
+    sha256.Reset();
+    targetStart = 0;
+    bytesTaken = 0;
     SetFilePointer(target, 0, nullptr, FILE_BEGIN);
     SetEndOfFile(target);
 }
@@ -344,23 +390,23 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
     return S_OK;
 }
 
-// Reads what has arrived, in chunks of 1024 bytes, until size bytes were read in this call or the
-// stream has nothing more for now. A failed transfer reads nothing more and is ended at once.
+// Reads what has arrived, in large chunks, until size bytes were read in this call or the stream
+// has nothing more for now. A failed transfer reads nothing more and is ended at once.
 HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, STGMEDIUM* medium)
 {
     if (failed)
         return E_ABORT;
     if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
         return S_OK;
-    char chunk[1024];
+    readChunk.resize(kReadChunkSize);
     DWORD total = 0;
     while (total < size) {
         ULONG read = 0;
-        medium->pstm->Read(chunk, sizeof chunk, &read);
+        medium->pstm->Read(readChunk.data(), static_cast<ULONG>(readChunk.size()), &read);
         if (read == 0)
             break;
         lastDataTick = GetTickCount();
-        if (!Take(chunk, read)) {
+        if (!Take(readChunk.data(), read)) {
             failed = true;
             return E_ABORT;
         }
@@ -384,12 +430,58 @@ bool URLDownloadCallbacker::AcceptsDeclaredLength(uint64_t bytes)
            FreeBytesAt(targetFolder) >= limits.minFreeBytes + bytes;
 }
 
+// The bytes are hashed as they pass and gathered for a few large writes.
 bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
 {
     if (target == INVALID_HANDLE_VALUE)
         return true;
-    DWORD written = 0;
-    return RoomFor(count) && WriteFile(target, bytes, count, &written, nullptr) && written == count;
+    if (!RoomFor(count))
+        return false;
+    // The first report, as the data begins, tells where the transfer starts from.
+    if (!progressBegun)
+        ReportProgress();
+    md5.Update(bytes, count);
+    sha256.Update(bytes, count);
+    pendingWrite.insert(pendingWrite.end(), bytes, bytes + count);
+    bytesTaken += count;
+    if (pendingWrite.size() >= kWriteBufferSize && !WritePending())
+        return false;
+    ReportProgressNowAndThen();
+    return true;
+}
+
+bool URLDownloadCallbacker::WritePending()
+{
+    size_t done = 0;
+    while (done < pendingWrite.size()) {
+        DWORD written = 0;
+        if (!WriteFile(target, pendingWrite.data() + done,
+                       static_cast<DWORD>(pendingWrite.size() - done), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    pendingWrite.clear();
+    return true;
+}
+
+void URLDownloadCallbacker::ReportProgress()
+{
+    progressBegun = true;
+    lastProgressTick = GetTickCount();
+    if (!progressSink)
+        return;
+    int64_t total = declared.kind == DeclaredBodyLength::kDeclared
+                        ? static_cast<int64_t>(targetStart + declared.bytes)
+                        : kUnknownTotal;
+    progressSink(targetStart + bytesTaken, total);
+}
+
+void URLDownloadCallbacker::ReportProgressNowAndThen()
+{
+    if (GetTickCount() - lastProgressTick >= kProgressIntervalMs)
+        ReportProgress();
 }
 
 // Data is checked as it arrives, whatever length was declared: the free space is looked at again

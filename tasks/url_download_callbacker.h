@@ -5,9 +5,13 @@
 // reference counted: the worker owns them.
 #pragma once
 
+#include "base/hash/md5_hasher.h"
+#include "base/hash/sha256_hasher.h"
 #include "base/win/critical_section.h"
 #include "tasks/declared_body_length.h"
+#include "tasks/file_digests.h"
 #include "tasks/transfer_limits.h"
+#include "tasks/transfer_progress.h"
 #include "tasks/url_task_data.h"
 
 #include <urlmon.h>
@@ -15,8 +19,10 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace WorkerTaskThread {
 
@@ -30,6 +36,10 @@ void SetBindingArrivalHook(BindingArrivalHook hook);
 // keep steady. None by default: the volume's own count.
 using FreeSpaceProbe = uint64_t (*)(const std::string& folder);
 void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
+// Told, on the worker thread, how far a file download has come: the bytes of the file so far and
+// its size once complete (kUnknownTotal of transfer_progress.h when the answer declared none).
+using ProgressSink = std::function<void(uint64_t received, int64_t total)>;
 
 class URLDownloadCallbacker : public IBindStatusCallback,
                               public IHttpNegotiate,
@@ -54,8 +64,13 @@ public:
     // counts against the limit (false once past it) and what the last binding stored is dropped.
     bool PrepareRedirect(const std::wstring& address);
     // Where the data of the next transfer is written, in folder (which the free-space checks look
-    // at); none to drop it.
-    void SetTargetFile(HANDLE file, const std::string& folder);
+    // at), after the bytes file already holds; none to drop it. progress hears how far the
+    // transfer has come, at most every 100 ms.
+    void SetTargetFile(HANDLE file, const std::string& folder, ProgressSink progress = {});
+    // After the transfer into the target file: writes out what is still buffered (the transfer
+    // fails when that cannot be done), tells the progress sink the end and returns the digests
+    // of the bytes written (empty when they are not all of the file's).
+    FileDigests FinishTargetFile();
     // Aborts the running transfer, if any; safe from any thread while the transfer ends.
     void AbortTransfer();
 
@@ -112,6 +127,9 @@ private:
     void CountRedirect();
     bool BodyComplete() const;
     bool RoomFor(ULONG count);
+    bool WritePending();
+    void ReportProgress();
+    void ReportProgressNowAndThen();
 
     TransferLimits limits;
     const std::atomic<bool>* stopping = nullptr;
@@ -131,6 +149,17 @@ private:
     std::wstring redirectTarget; // where the last binding was sent instead of an answer
     HANDLE target = INVALID_HANDLE_VALUE;
     std::string targetFolder;
+    // The file side of a download: bytes are read in large chunks, hashed as they pass and written
+    // in few large writes.
+    std::vector<char> readChunk;
+    std::vector<char> pendingWrite;
+    Md5Hasher md5;
+    Sha256Hasher sha256;
+    uint64_t targetStart = 0; // bytes the target file held before the transfer
+    uint64_t bytesTaken = 0;  // bytes of the body taken into the file, buffered ones included
+    ProgressSink progressSink;
+    bool progressBegun = false;
+    DWORD lastProgressTick = 0;
     uint64_t roomLeft = 0; // bytes that may be written before free space is looked at again
     uint64_t roomInAll = UINT64_MAX; // bytes the looks at the free space left for the transfer
     // A limit was passed or data could not be stored: the transfer fails and is aborted.

@@ -1,6 +1,7 @@
 // The records of the two download tasks: into a file (kind 1) and into text (kind 2).
 #pragma once
 
+#include "tasks/file_digests.h"
 #include "tasks/task_data.h"
 
 #include <map>
@@ -26,6 +27,7 @@ class Task_URLToFile_OutputData : public TaskDataBase<kTaskURLToFile> {
 public:
     bool ok = false;
     std::wstring finalUrl; // set only when the transfer succeeded
+    FileDigests digests;   // of the bytes written, as they passed
 };
 
 class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {

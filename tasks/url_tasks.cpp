@@ -93,8 +93,17 @@ std::string FolderOf(const std::string& path)
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
+// Queues the transfer's progress for the main thread, as the reports of input.
+ProgressSink ProgressReportsOf(ThreadMgr& manager, const Task_URLToFile_InputData& input)
 {
+    return [&manager, &input](uint64_t received, int64_t total) {
+        manager.AddProgress({input.reportPath, input.tag, received, total});
+    };
+}
+
+void RunFileTask(WorkerContext& context, TaskRecord& task)
+{
+    URLDownloadCallbacker& callbacker = context.fileCallbacker;
     const auto& input = static_cast<const Task_URLToFile_InputData&>(*task.input);
     auto* output = new Task_URLToFile_OutputData;
     task.output = output;
@@ -112,8 +121,10 @@ void RunFileTask(URLDownloadCallbacker& callbacker, TaskRecord& task)
                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     HRESULT status = E_FAIL;
     if (file) {
-        callbacker.SetTargetFile(file.Get(), FolderOf(input.filePath));
+        callbacker.SetTargetFile(file.Get(), FolderOf(input.filePath),
+                                 ProgressReportsOf(*context.manager, input));
         status = DownloadAndWait(address, callbacker);
+        output->digests = callbacker.FinishTargetFile();
         callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
         file.Reset(); // closed before the file is moved into place
     }
@@ -153,7 +164,8 @@ void ReportFileTask(const TaskRecord& task)
     const auto* output = static_cast<const Task_URLToFile_OutputData*>(task.output);
     bool ok = output && output->ok;
     std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
-    URLToFileFinished->Invoke(input.url, input.reportPath, ok, finalUrl, input.tag);
+    FileDigests digests = ok ? output->digests : FileDigests();
+    URLToFileFinished->Invoke(input.url, input.reportPath, ok, finalUrl, input.tag, digests);
     URLToFileFinishedBrief->Invoke(input.reportPath, finalUrl, input.tag);
 }
 
@@ -215,7 +227,7 @@ bool URLToBytes(const std::string& url, const std::string& tag, const std::strin
 bool RunTask(WorkerContext& context, TaskRecord& task)
 {
     switch (task.input->kind) {
-    case kTaskURLToFile: RunFileTask(context.fileCallbacker, task); return true;
+    case kTaskURLToFile: RunFileTask(context, task); return true;
     case kTaskURLToString: RunStringTask(context.stringCallbacker, task); return true;
     default: return false;
     }

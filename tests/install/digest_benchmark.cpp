@@ -68,6 +68,38 @@ void BenchmarkFileDigest(benchmark::State& state, FileDigestFunction digest, con
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
 
+namespace {
+
+// Keeps the real time of every run, in the order they ran.
+class TimeKeeper : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                milliseconds.push_back(run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::vector<double> milliseconds;
+};
+
+} // namespace
+
+int RunAgainstTool(int argc, char** argv, const char* figure)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeKeeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    benchmark::Shutdown();
+    if (keeper.milliseconds.size() != 2)
+        return 1;
+    double tool = keeper.milliseconds[0], ours = keeper.milliseconds[1];
+    std::printf("BENCH %s | %.0f ms | %.0f ms | %.2f\n", figure, ours, tool, ours / tool);
+    return 0;
+}
+
 void BenchmarkDigestTool(benchmark::State& state, const char* tool)
 {
     for (auto _ : state)

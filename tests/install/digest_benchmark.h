@@ -16,3 +16,8 @@ void BenchmarkFileDigest(benchmark::State& state, FileDigestFunction digest, con
 
 // Times `tool FILE`, the program and its start included.
 void BenchmarkDigestTool(benchmark::State& state, const char* tool);
+
+// Runs the benchmarks registered, the tool's first and the installer's function second, and
+// prints, beside the usual table, the line "BENCH figure | OURS ms | TOOL ms | RATIO" (the ratio
+// of the times: at most 1.0 when the installer is as fast as the tool).
+int RunAgainstTool(int argc, char** argv, const char* figure);

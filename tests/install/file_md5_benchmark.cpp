@@ -16,4 +16,7 @@ BENCHMARK_CAPTURE(BenchmarkFileDigest, FileMd5Hex, &FileMd5Hex, "md5sum", 32)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunAgainstTool(argc, argv, "MD5 of a 256-MiB file (FileMd5Hex vs md5sum)");
+}

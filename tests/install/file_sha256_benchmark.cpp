@@ -16,4 +16,7 @@ BENCHMARK_CAPTURE(BenchmarkFileDigest, FileSha256Hex, &FileSha256Hex, "sha256sum
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunAgainstTool(argc, argv, "SHA-256 of a 256-MiB file (FileSha256Hex vs sha256sum)");
+}

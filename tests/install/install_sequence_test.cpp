@@ -73,10 +73,16 @@ public:
         if (progress.empty() || progress.back() != percent)
             progress.push_back(percent);
     }
+    void SetInstallStatus(const std::string& text) override
+    {
+        if (statuses.empty() || statuses.back() != text)
+            statuses.push_back(text);
+    }
     void QuitWithMessage(const std::string& message) override { quits.push_back(message); }
     void ShowFinalScreen() override { ++finalScreens; }
 
     std::vector<int> progress;
+    std::vector<std::string> statuses;
     std::vector<std::string> quits;
     int finalScreens = 0;
 };
@@ -186,17 +192,23 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     EXPECT_TRUE(screens.quits.empty());
     EXPECT_EQ(screens.finalScreens, 1);
 
-    // 3, 5, then 80 - 25 x remaining as the downloads finish (two may finish in one tick), 80,
-    // and 80 + 6 per extraction.
+    // 3, 5, then rising with the bytes downloaded, 80, and 80 + 6 per extraction.
     std::vector<int>& progress = screens.progress;
-    ASSERT_GE(progress.size(), 7u);
+    ASSERT_GE(progress.size(), 6u);
     EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 2), (std::vector<int>{3, 5}));
     EXPECT_EQ(std::vector<int>(progress.end() - 5, progress.end()),
               (std::vector<int>{80, 86, 92, 98, 100}));
     std::vector<int> downloading(progress.begin() + 2, progress.end() - 5);
     EXPECT_TRUE(std::is_sorted(downloading.begin(), downloading.end()));
     for (int percent : downloading)
-        EXPECT_TRUE(percent == 30 || percent == 55) << percent;
+        EXPECT_TRUE(percent > 5 && percent < 80) << percent;
+    // The bytes and speed while downloading, then each archive's name as it is extracted.
+    std::vector<std::string>& statuses = screens.statuses;
+    ASSERT_GE(statuses.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(statuses.end() - 3, statuses.end()),
+              (std::vector<std::string>{"正在解压 a.7z", "正在解压 b.7z", "正在解压 c.7z"}));
+    for (auto status = statuses.begin(); status != statuses.end() - 3; ++status)
+        EXPECT_EQ(status->rfind("正在下载 ", 0), 0u) << *status;
 
     for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
         ExpectExtracted(archive);
@@ -271,7 +283,7 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
 // before the install sequence hears of it.
 std::string goodArchive, servedArchive;
 void RepairServedArchive(const std::string&, const std::string&, bool, const std::string&,
-                         const std::string& tag)
+                         const std::string& tag, const WorkerTaskThread::FileDigests&)
 {
     if (tag == "b.7z")
         CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
@@ -290,6 +302,34 @@ TEST_F(InstallSequence, RetryAfterABadDownloadFetchesTheArchiveAgain)
     URLToFileFinished->Remove(repair);
     EXPECT_TRUE(screens.quits.empty());
     EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_EQ(Requests("b.7z"), 2);
+    ExpectExtracted("b.7z");
+}
+
+// Puts the good archive in place of the downloaded b.7z, and on the server, before the install
+// sequence hears of the download.
+void ReplaceDownloadedArchive(const std::string&, const std::string& path, bool, const std::string&,
+                              const std::string& tag, const WorkerTaskThread::FileDigests&)
+{
+    if (tag != "b.7z")
+        return;
+    CopyFileA(goodArchive.c_str(), path.c_str(), FALSE);
+    CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
+}
+
+// The download is judged by the bytes that arrived, not by what its file holds afterwards.
+TEST_F(InstallSequence, DownloadIsCheckedByTheDigestsOfTheBytesThatArrived)
+{
+    WriteFile(Served("b.7z"), "damaged in transit");
+    goodArchive = Archive("b.7z");
+    servedArchive = Served("b.7z");
+    auto replace = URLToFileFinishedList::DelegateType::FromFunction(&ReplaceDownloadedArchive);
+    URLToFileFinished->Add(replace);
+    ServeConfig(FileLine("b.7z"));
+
+    ASSERT_TRUE(Install());
+    URLToFileFinished->Remove(replace);
+    EXPECT_TRUE(screens.quits.empty());
     EXPECT_EQ(Requests("b.7z"), 2);
     ExpectExtracted("b.7z");
 }

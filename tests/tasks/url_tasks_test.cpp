@@ -1,5 +1,7 @@
 // The worker pool and the download tasks against the project's test HTTP server, which
 // with_http_server.sh starts for this program (TEST_HTTP_PORT, TEST_HTTP_ROOT).
+#include "base/hash/md5_hasher.h"
+#include "base/hash/sha256_hasher.h"
 #include "tasks/global_callbacks.h"
 #include "tasks/thread_mgr.h"
 #include "tasks/url_tasks.h"
@@ -12,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,17 +59,19 @@ struct Report {
     bool ok = false;
     bool file = false;
     DWORD thread = 0;
+    FileDigests digests;
 };
 
 // Listens to the report lists the way the install sequence does.
 struct Listener {
     std::vector<Report> reports;
     std::vector<std::string> briefs;
+    std::vector<TransferProgress> progress;
 
     void OnFile(const std::string& url, const std::string& path, bool ok,
-                const std::string& finalUrl, const std::string& tag)
+                const std::string& finalUrl, const std::string& tag, const FileDigests& digests)
     {
-        reports.push_back({url, path, "", finalUrl, tag, ok, true, GetCurrentThreadId()});
+        reports.push_back({url, path, "", finalUrl, tag, ok, true, GetCurrentThreadId(), digests});
     }
     void OnFileBrief(const std::string& path, const std::string& finalUrl, const std::string& tag)
     {
@@ -75,10 +80,13 @@ struct Listener {
     void OnString(const std::string& url, bool ok, const std::string& content,
                   const std::string& finalUrl, const std::string& tag)
     {
-        reports.push_back({url, "", content, finalUrl, tag, ok, false, GetCurrentThreadId()});
+        reports.push_back({url, "", content, finalUrl, tag, ok, false, GetCurrentThreadId(), {}});
     }
+    void OnProgress(const TransferProgress& report) { progress.push_back(report); }
     void Listen()
     {
+        URLToFileProgress->Add(
+            URLToFileProgressList::DelegateType::FromMethod<Listener, &Listener::OnProgress>(this));
         URLToFileFinished->Add(
             URLToFileFinishedList::DelegateType::FromMethod<Listener, &Listener::OnFile>(this));
         URLToFileFinishedBrief->Add(
@@ -184,6 +192,61 @@ TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAdd
     EXPECT_TRUE(listener.reports[1].ok);
     EXPECT_EQ(ReadFile(path), "new content");
     EXPECT_FALSE(Exists(path + ".downloading"));
+}
+
+std::string Md5Of(const std::string& bytes)
+{
+    Md5Hasher md5;
+    md5.Update(bytes.data(), bytes.size());
+    return md5.FinalHex();
+}
+
+std::string Sha256Of(const std::string& bytes)
+{
+    Sha256Hasher sha256;
+    sha256.Update(bytes.data(), bytes.size());
+    return sha256.FinalHex();
+}
+
+// A file download tells how far it has come, now and then, rising to the file's size, and
+// reports the digests of the bytes it wrote, also of a file larger than what it gathers for one
+// write.
+TEST_F(UrlTasks, FileDownloadsReportTheirProgressAndTheDigestsOfTheirBytes)
+{
+    std::string large;
+    for (unsigned i = 0; i < (3u << 20) + 5; ++i)
+        large += static_cast<char>((i * 2654435761u) >> 13);
+    CreateDirectoryA(ServedPath("files").c_str(), nullptr);
+    WriteFile(ServedPath("files/large.bin"), large);
+    const size_t dripped = 10 * 100000;
+    std::string folder = ScratchFolder("progress");
+    ASSERT_TRUE(
+        URLToFile(TestServerUrl() + "/_test/drip?ms=1000&bytes=100000", folder + "drip", "drip"));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/files/large.bin", folder + "large", "large"));
+    ASSERT_TRUE(WaitForReports(2));
+
+    std::vector<uint64_t> received;
+    for (const TransferProgress& report : listener.progress) {
+        if (report.tag != "drip")
+            continue;
+        EXPECT_EQ(report.reportPath, folder + "drip");
+        EXPECT_EQ(report.total, static_cast<int64_t>(dripped));
+        received.push_back(report.received);
+    }
+    ASSERT_GE(received.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_LT(received.front(), received.back());
+    EXPECT_EQ(received.back(), dripped);
+
+    const Report* drip = listener.Find("drip");
+    ASSERT_TRUE(drip && drip->ok);
+    EXPECT_EQ(drip->digests.md5, Md5Of(std::string(dripped, 'x')));
+    EXPECT_EQ(drip->digests.sha256, Sha256Of(std::string(dripped, 'x')));
+    const Report* whole = listener.Find("large");
+    ASSERT_TRUE(whole && whole->ok);
+    EXPECT_TRUE(ReadFile(folder + "large") == large);
+    EXPECT_EQ(whole->digests.md5, Md5Of(large));
+    EXPECT_EQ(whole->digests.sha256, Sha256Of(large));
 }
 
 TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
