@@ -31,6 +31,7 @@ bool Button::LoadWidgetProperties(ResourceManager* manager, bool positionOnly)
         ReadFlag(manager, "TriggerMode", &Button::SetTriggerMode);
         if (triggerMode_)
             ReadFlag(manager, "Trigger", &Button::SetTriggered);
+        focus_.Load(manager, manager->GetWidgetValue(GetName().c_str(), "focus"));
     }
     return Widget::LoadWidgetProperties(manager, positionOnly);
 }
@@ -52,7 +53,14 @@ void Button::Draw(ITarget* target)
         return;
     SetDirty(false);
     animation_->SetFrame(ChooseFrame());
+    // What is drawn first lies in front on a target that composes front to back.
+    const bool focusFirst = IsFocused() && !target->DrawsBackToFront();
+    const bool focusLast = IsFocused() && target->DrawsBackToFront();
+    if (focusFirst)
+        focus_.Draw(target, GetRect());
     DrawSprite(GetRect().x, GetRect().y, animation_, target);
+    if (focusLast)
+        focus_.Draw(target, GetRect());
 }
 
 void Button::SetHover(bool hover)

@@ -614,6 +614,90 @@ def case_archive_missing_from_server(case):
     check_equal(len(answers), 6, "requests for " + media)
     check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
 
+# The keyboard: xdotool key events only. Without a window manager the X server hands the keys to
+# the window under the pointer, so the pointer rests on the header picture, away from every button.
+HEADER_POINT = (323, 150)
+
+
+def keep_pointer_on_header(window):
+    window.xdotool("mousemove", window.origin[0] + HEADER_POINT[0],
+                   window.origin[1] + HEADER_POINT[1])
+    time.sleep(0.2)
+
+
+def press(window, *keys):
+    for key in keys:
+        window.xdotool("key", key)
+        time.sleep(0.3)
+
+
+def case_keyboard_quick_install(case):
+    """Enter on the start screen is quick install; on the final screen Tab reaches the start
+    button, then the start-page box, Space unticks the box and Enter, with a tick box focused,
+    presses the screen's main button: the lobby starts and the start page stays as it was."""
+    start_page_before = case.wine.registry_value(START_PAGE_KEY, "Start Page")
+    window = case.launch()
+    keep_pointer_on_header(window)
+    press(window, "Return")
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    keep_pointer_on_header(window)
+    press(window, "Tab", "Tab", "space")
+    case.screenshot("keyboard-end")
+    press(window, "Return")
+    case.wait_closed()
+    marker = case.wine.c_drive("VeloraPlay", "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and os.path.getsize(marker), 30,
+                       "the lobby's start marker")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), start_page_before,
+                "the start page after the box was unticked with Space")
+
+
+def case_keyboard_custom_install(case):
+    """Shift+Tab wraps to the custom-install button, Enter opens the custom screen, Tab goes
+    into the folder box, the typed folder replaces the selected text, three Tabs reach install
+    now and Enter installs there; Esc on the final screen closes the window."""
+    window = case.launch()
+    keep_pointer_on_header(window)
+    press(window, "shift+Tab", "Return", "Tab", "ctrl+a")
+    window.xdotool("type", "--delay", 40, "C:\\Keys\\Lobby")
+    press(window, "Tab", "Tab", "Tab")
+    case.screenshot("keyboard-custom")
+    press(window, "Return")
+    case.wait_final_screen()
+    check_installed(case, ["Keys", "Lobby"], "C:\\Keys\\Lobby")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the default folder was created")
+    keep_pointer_on_header(window)
+    press(window, "Escape")
+    case.wait_closed()
+
+
+def set_screen_dpi(case, dpi):
+    code, _ = case.wine.run("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                            "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    check_equal(code, 0, "setting LogPixels")
+
+
+def case_start_screen_at_150_percent(case):
+    """Per-monitor DPI aware, the window is drawn one screen pixel per skin pixel at 150 % as at
+    100 %: the same size and shape, and the same pixels on the start screen, with the keyboard
+    focus and on the custom screen (the folder box's font included)."""
+    shots = {}
+    for dpi, name in ((96, "start-100"), (144, "start-150")):
+        set_screen_dpi(case, dpi)
+        window = case.launch()
+        keep_pointer_on_header(window)
+        screen = case.screenshot(name)
+        check_window_shape(screen, window)
+        press(window, "Tab")
+        focused = case.screenshot(name + "-focus")
+        press(window, "shift+Tab", "Return")
+        custom = case.screenshot(name + "-custom")
+        shots[dpi] = [shot.pixels(window.box()) for shot in (screen, focused, custom)]
+        case.wine.stop()
+    for index, what in enumerate(("start screen", "focused quick install", "custom screen")):
+        check(shots[96][index] == shots[144][index],
+              "the %s at 150 %% differs from the one at 100 %%" % what)
 
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}

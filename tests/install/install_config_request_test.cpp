@@ -7,20 +7,39 @@
 
 namespace {
 
+// The system's own numbers, asked here without the installer's code: GetVersionEx would give a
+// program without a compatibility manifest, such as this test, 6.2 on any later Windows.
+OSVERSIONINFOW SystemVersion()
+{
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto getVersion = reinterpret_cast<RtlGetVersionFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    EXPECT_TRUE(getVersion && getVersion(&version) == 0);
+    return version;
+}
+
 std::string AddressAtThisMoment(const std::string& address)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExA(&version);
+    const OSVERSIONINFOW version = SystemVersion();
     return FillInstallConfigAddress(address,
                                     {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute},
                                     int(version.dwMajorVersion), int(version.dwMinorVersion));
 }
 
-TEST(InstallConfigRequestAddress, FillsInTheLocalTimeAndTheWindowsVersion)
+TEST(InstallConfigRequestAddress, FillsInTheLocalTimeAndTheRealWindowsVersion)
 {
+    OSVERSIONINFOA shimmed = {};
+    shimmed.dwOSVersionInfoSize = sizeof shimmed;
+    GetVersionExA(&shimmed);
+    const OSVERSIONINFOW real = SystemVersion();
+    ASSERT_NE(shimmed.dwMajorVersion * 100 + shimmed.dwMinorVersion,
+              real.dwMajorVersion * 100 + real.dwMinorVersion)
+        << "the test must run where GetVersionEx poses as an older Windows (as_windows_10.sh)";
+
     const std::string address =
         "http://127.0.0.1/c.php?timestamp={{TIMESTAMP}}&version={{VERSION}}";
     std::string text = "[App]\nurl_config=" + address + "\n[App.web]\nurl_config.1001=tagged\n";
