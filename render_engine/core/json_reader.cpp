@@ -1,6 +1,5 @@
 #include "render_engine/core/json_reader.h"
 
-#include <cstdio>
 #include <new>
 
 #include "render_engine/core/json_lexer.h"
@@ -87,9 +86,9 @@ void CloseCurrent(Parser& p)
     }
 }
 
-JsonResult Defaulted(const Parser& p)
+// A token the state does not take.
+JsonResult Defaulted(const Parser&)
 {
-    printf("state %d: defaulted\n", p.state);
     return JsonResult::Malformed;
 }
 

@@ -93,6 +93,16 @@ ScriptPlace LocateScript(const fs::path& script)
     return place;
 }
 
+// Whether the folder a script's "{IMG}" names is there below the texture root (a script without
+// "{IMG}" counts as having its pictures in place).
+bool PictureFolderExists(const std::string& folder)
+{
+    if (folder.empty())
+        return true;
+    std::error_code error;
+    return fs::is_directory(RootedName(folder.c_str()), error);
+}
+
 } // namespace
 
 ITexture* NewSkinTexture()
@@ -150,7 +160,17 @@ SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& roo
     DefineControlIdMacros();
     if (package_)
         ResourceManager::SetString("{IMG}", base.c_str());
+    else if (!PictureFolderExists(manager.GetString("{IMG}")))
+        ResourceManager::SetString("{IMG}", ".");
     return kLoaded;
+}
+
+bool SkinScript::FindParseError(TextPosition& position) const
+{
+    ResourceLoader loader;
+    if (loadName_.empty() || !loader.Load(loadName_.c_str(), 0))
+        return false;
+    return FindJsonErrorPosition(std::string(loader.GetData(), loader.GetSize()), position);
 }
 
 } // namespace SkinTool
