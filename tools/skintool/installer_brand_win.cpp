@@ -32,6 +32,10 @@ constexpr int kUsage = 2;
 const wchar_t* const kDataType = L"DATA";
 const wchar_t* const kConfigName = L"config.ini";
 const wchar_t* const kSkinName = L"img.wcg";
+// The program is built without UNICODE, so RT_ICON and its kind are the narrow forms.
+const LPCWSTR kIconType = MAKEINTRESOURCEW(3);       // RT_ICON
+const LPCWSTR kIconGroupType = MAKEINTRESOURCEW(14); // RT_GROUP_ICON
+const LPCWSTR kVersionType = MAKEINTRESOURCEW(16);   // RT_VERSION
 constexpr WORD kIconGroupId = 104;
 constexpr WORD kVersionId = 1;
 // The skin's script, which the build converts to GBK as it stages the skin.
@@ -167,27 +171,27 @@ bool PreparePayload(const BrandRequest& request, BrandPayload& payload, std::str
 // The icon group replaced: the images of the old one removed, the new ones numbered from 1.
 bool PutIcon(const ProgramResources& program, ResourceUpdate& update, const IconFile& icon)
 {
-    const ResourceKey group = program.Find(RT_GROUP_ICON, MAKEINTRESOURCEW(kIconGroupId));
-    for (WORD id : GroupIconIds(program.Read(RT_GROUP_ICON, group))) {
-        if (!update.Put(RT_ICON, ResourceKey{L"", id, group.language}, std::string()))
+    const ResourceKey group = program.Find(kIconGroupType, MAKEINTRESOURCEW(kIconGroupId));
+    for (WORD id : GroupIconIds(program.Read(kIconGroupType, group))) {
+        if (!update.Put(kIconType, ResourceKey{L"", id, group.language}, std::string()))
             return false;
     }
     for (size_t i = 0; i < icon.images.size(); ++i) {
         const ResourceKey image{L"", static_cast<WORD>(i + 1), group.language};
-        if (!update.Put(RT_ICON, image, icon.images[i]))
+        if (!update.Put(kIconType, image, icon.images[i]))
             return false;
     }
-    return update.Put(RT_GROUP_ICON, group, icon.GroupDirectory(1));
+    return update.Put(kIconGroupType, group, icon.GroupDirectory(1));
 }
 
 bool PutVersion(const ProgramResources& program, ResourceUpdate& update, const std::string& version,
                 std::string& error)
 {
-    const ResourceKey key = program.Find(RT_VERSION, MAKEINTRESOURCEW(kVersionId));
-    std::string info = program.Read(RT_VERSION, key);
+    const ResourceKey key = program.Find(kVersionType, MAKEINTRESOURCEW(kVersionId));
+    std::string info = program.Read(kVersionType, key);
     if (!SetVersionInfo(info, version, error))
         return false;
-    return update.Put(RT_VERSION, key, info);
+    return update.Put(kVersionType, key, info);
 }
 
 // Writes every new resource into the copy at path, in one update.
