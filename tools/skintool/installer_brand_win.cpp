@@ -102,7 +102,7 @@ bool ParseRequest(int argc, char** argv, int first, BrandRequest& request)
 // GBK form or the text is no UTF-8.
 bool Utf8ToGbk(const std::string& utf8, std::string& gbk)
 {
-    return WideToGbkStrict(Utf8ToWide(WithoutUtf8ByteOrderMark(utf8)), gbk);
+    return Utf8TextToGbk(WithoutUtf8ByteOrderMark(utf8), gbk);
 }
 
 bool ReadConfig(const fs::path& path, std::string& config, std::string& error)

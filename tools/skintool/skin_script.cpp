@@ -9,6 +9,7 @@
 #include "render_engine/core/resource_package.h"
 #include "render_engine/core/texture_interface.h"
 #include "tools/skintool/system_names.h"
+#include "tools/skintool/whole_file.h"
 
 #ifdef _WIN32
 #include "render_engine/core/texture.h"
@@ -103,6 +104,17 @@ bool PictureFolderExists(const std::string& folder)
     return fs::is_directory(RootedName(folder.c_str()), error);
 }
 
+// A loose script kept in UTF-8, as in git, is read in GBK as the build converts it; any other is
+// taken as it is (GBK already, as staged).
+bool LoadLooseScript(const fs::path& script, ResourceManager& manager)
+{
+    std::string text, gbk;
+    if (!ReadWholeFile(script, text))
+        return false;
+    const std::string& bytes = Utf8TextToGbk(text, gbk) ? gbk : text;
+    return manager.LoadScript(bytes.c_str(), bytes.size());
+}
+
 } // namespace
 
 ITexture* NewSkinTexture()
@@ -155,7 +167,8 @@ SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& roo
     }
 
     CurrentManager = &manager;
-    if (!ResourceManager::LoadScriptFile(loadName_.c_str()))
+    if (!(package_ ? ResourceManager::LoadScriptFile(loadName_.c_str())
+                   : LoadLooseScript(script, manager)))
         return kNotLoaded;
     DefineControlIdMacros();
     if (package_)
