@@ -1,6 +1,8 @@
 #include "tools/skintool/json_error_position.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "render_engine/core/json_reader.h"
 
@@ -57,13 +59,16 @@ bool FindJsonErrorPosition(const std::string& text, TextPosition& position)
         return true;
     }
     // Whole lines first, so that a prefix never ends inside a token: the first line whose end is
-    // refused holds the fault. Within it, the shortest refused prefix ends at the refused token;
-    // a number or keyword is taken only once it is complete, and then points at its start.
-    size_t lineStart = 0;
-    for (size_t end = parsed.find('\n');
-         end != std::string::npos && !Refused(parsed.substr(0, end + 1));
-         end = parsed.find('\n', end + 1))
-        lineStart = end + 1;
+    // refused holds the fault (found by halves: once refused, every longer prefix is). Within it,
+    // the shortest refused prefix ends at the refused token; a number or keyword is taken only
+    // once it is complete, and then points at its start.
+    std::vector<size_t> lineEnds;
+    for (size_t end = parsed.find('\n'); end != std::string::npos; end = parsed.find('\n', end + 1))
+        lineEnds.push_back(end + 1);
+    auto firstRefused = std::partition_point(lineEnds.begin(), lineEnds.end(), [&](size_t end) {
+        return !Refused(parsed.substr(0, end));
+    });
+    const size_t lineStart = firstRefused == lineEnds.begin() ? 0 : *(firstRefused - 1);
     size_t refused = lineStart;
     while (refused + 1 < parsed.size() && !Refused(parsed.substr(0, refused + 1)))
         ++refused;
