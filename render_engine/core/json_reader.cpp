@@ -1,5 +1,6 @@
 #include "render_engine/core/json_reader.h"
 
+#include <cstdio>
 #include <new>
 
 #include "render_engine/core/json_lexer.h"
@@ -86,9 +87,9 @@ void CloseCurrent(Parser& p)
     }
 }
 
-// A token the state does not take.
-JsonResult Defaulted(const Parser&)
+JsonResult Defaulted(const Parser& p)
 {
+    printf("state %d: defaulted\n", p.state);
     return JsonResult::Malformed;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render_engine/core/json_reader.h"
+#include "tools/skintool/silenced_stdout.h"
 
 namespace SkinTool {
 
@@ -47,6 +48,7 @@ TextPosition PositionOf(const std::string& text, size_t offset)
 
 bool FindJsonErrorPosition(const std::string& text, TextPosition& position)
 {
+    SilencedStdout quiet; // the reader's line for each refused prefix is no news here
     JsonNode* root = nullptr;
     JsonResult whole = JsonParse(text.c_str(), &root);
     if (root)
