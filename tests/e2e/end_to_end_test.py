@@ -41,6 +41,10 @@ GATED_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gated_s
 
 LOBBY_RUNNING = "游戏正在运行，是否关闭游戏大厅？\n\n点击 是 关闭游戏大厅，或点击 否 退出安装"
 CONNECT_FAILED = "安装失败：连接更新服务器失败，请稍后再试"
+# Where the branded case recolours the skin (window coordinates, on the panel's background), and
+# its colour there; the shipped skin is near-white.
+BRANDED_SPOT = (10, 300)
+BRANDED_COLOUR = (64, 160, 96)
 DOWNLOAD_FAILED = "安装失败：无法下载更新文件："
 EXTRACT_FAILED = "安装失败：无法解压文件 %s，错误%d"
 
@@ -91,7 +95,7 @@ def files_below(folder):
 
 class Case:
     """One installation scene: display, prefix, published lobby and (unless serve is false) the
-    demo server on a four-digit port of its own."""
+    demo server on a port of its own."""
 
     def __init__(self, args, name, serve=True):
         self.args = args
@@ -108,7 +112,12 @@ class Case:
             self.server = self.start_server()
         self.xvfb = session.Xvfb()
         self.wine = session.WineSession(self.folder, args.template, self.xvfb.display)
-        session.copy_installer(args.setup, self.wine.c_drive("dist", SETUP_NAME), self.port)
+        self.install_copy(args.setup)
+
+    def install_copy(self, setup, **branding):
+        """Puts the case's copy of setup, branded to ask the case's server, into the prefix."""
+        session.Branding(self.args.skintool, session.signing_of(self.args.signed_with)).brand(
+            self.wine.env, setup, self.wine.c_drive("dist", SETUP_NAME), self.port, **branding)
 
     def start_server(self):
         """The demo server on a free port; another program may take the port first, so a few
@@ -174,9 +183,9 @@ class Case:
                                                             digest(data).hexdigest()))
 
     # The installer.
-    def launch(self):
+    def launch(self, caption=session.CAPTION):
         self.process = self.wine.start(SETUP_WINDOWS_PATH)
-        self.window = session.InstallerWindow(self.xvfb.display)
+        self.window = session.InstallerWindow(self.xvfb.display, caption=caption)
         # Let the first frames draw the start screen.
         time.sleep(1.0)
         return self.window
@@ -538,8 +547,7 @@ def case_sha256_mismatch(case):
 
 def case_keyless_installer(case):
     """An installer built without a key installs an unsigned answer, as before signing."""
-    session.copy_installer(case.args.keyless_setup, case.wine.c_drive("dist", SETUP_NAME),
-                           case.port)
+    case.install_copy(case.args.keyless_setup)
     write_answer_bytes(case, without_section(case.answer_text(), "FILES_SHA256").encode("utf-8"))
     window = case.launch()
     window.click("quick_install")
@@ -699,6 +707,48 @@ def case_start_screen_at_150_percent(case):
         check(shots[96][index] == shots[144][index],
               "the %s at 150 %% differs from the one at 100 %%" % what)
 
+def recoloured_skin(folder, colour):
+    """A copy of the installer's skin folder in folder whose panel background (the palette entry
+    of bg.bmp at BRANDED_SPOT) is colour."""
+    skin = os.path.join(folder, "skin")
+    shutil.copytree(os.path.join(ROOT, "resources", "skin"), skin)
+    path = os.path.join(skin, "bg.bmp")
+    bmp = bytearray(open(path, "rb").read())
+    pixels, header, width, height = (int.from_bytes(bmp[at:at + 4], "little", signed=True)
+                                     for at in (10, 14, 18, 22))
+    x, y = BRANDED_SPOT
+    index = bmp[pixels + (height - 1 - y) * ((width + 3) // 4 * 4) + x]
+    palette = 14 + header + 4 * index
+    bmp[palette:palette + 3] = bytes(reversed(colour))
+    open(path, "wb").write(bmp)
+    return skin
+
+
+def case_branded_installer(case):
+    """A copy branded by skintool with another caption, server port and skin colour: the window
+    and its failure message carry the caption, the panel the colour, and it installs."""
+    caption = "星辰乐园 Setup"
+    case.install_copy(case.args.setup, caption=caption,
+                      skin=recoloured_skin(case.folder, BRANDED_COLOUR))
+    window = case.launch(caption)
+    spot = session.Screen(case.xvfb.display).pixel(window.origin[0] + BRANDED_SPOT[0],
+                                                    window.origin[1] + BRANDED_SPOT[1])
+    check(all(abs(a - b) <= 8 for a, b in zip(spot, BRANDED_COLOUR)),
+          "the panel shows %s, not the branded colour %s" % (spot, BRANDED_COLOUR))
+    window.click("quick_install")
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    window.click("close")
+    case.wait_closed()
+
+    case.server.stop()
+    case.server = None
+    window = case.launch(caption)
+    window.click("quick_install")
+    check_equal(case.answer_message_box(title=caption), CONNECT_FAILED, "the message box text")
+    case.wait_closed()
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 # The cases whose server is never started.
@@ -722,13 +772,17 @@ def parse_arguments(cases):
     parser.add_argument("--lobby")
     parser.add_argument("--key", help="the private key file that signs the answers")
     parser.add_argument("--keyless-setup", help="a setup.exe built without a key")
+    parser.add_argument("--skintool", help="the skintool.exe that brands the cases' copies")
+    parser.add_argument("--signed-with",
+                        help="the file naming the certificate and key that sign setup.exe")
     parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
     if args.publish and not (args.lobby and args.key):
         parser.error("--publish needs --lobby and --key")
     if not (args.make_template or args.publish) and not (args.case and args.setup and args.probe
-                                                           and args.lobby and args.key):
-        parser.error("a case needs --setup, --probe, --lobby and --key")
+                                                           and args.lobby and args.key
+                                                           and args.skintool and args.signed_with):
+        parser.error("a case needs --setup, --probe, --lobby, --key, --skintool and --signed-with")
     return args
 
 

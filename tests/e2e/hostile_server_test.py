@@ -66,8 +66,7 @@ class HostileCase(e2e.Case):
         super().__init__(args, name)
         self.devices = self.capture_devices()
         if name in KEYLESS_ROWS:
-            session.copy_installer(args.keyless_setup, self.wine.c_drive("dist", e2e.SETUP_NAME),
-                                   self.port)
+            self.install_copy(args.keyless_setup)
 
     def capture_devices(self):
         """Points the prefix's serial ports (COM1 is /dev/ttyS0) at empty files of the case, so

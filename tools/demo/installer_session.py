@@ -12,6 +12,7 @@ import importlib.machinery
 import importlib.util
 import os
 import random
+import re
 import shutil
 import socket
 import subprocess
@@ -41,7 +42,8 @@ LAYOUT = {
 }
 CAPTION = "VeloraPlay"
 # The address of the demo server that the shipped configuration of setup.exe names.
-DEMO_ADDRESS = b"127.0.0.1:8765"
+DEMO_ADDRESS = "127.0.0.1:8765"
+SIGN_SCRIPT = os.path.join(ROOT, "cmake", "sign-installer.sh")
 DEMO_PORT = 8765
 
 
@@ -102,8 +104,7 @@ def make_template_prefix(template):
 
 
 def free_port():
-    """A four-digit port nobody listens on: the installer's address is patched in place, so the
-    port must be as long as the shipped one."""
+    """A port nobody listens on, for a demo server of its own."""
     for _ in range(200):
         port = random.randint(2000, 9999)
         with socket.socket() as s:
@@ -112,20 +113,64 @@ def free_port():
                 return port
             except OSError:
                 continue
-    raise SessionError("no free four-digit port")
+    raise SessionError("no free port")
 
 
-def copy_installer(setup_exe, destination, port):
-    """Copies setup.exe to destination with its embedded server address pointing at port."""
-    data = open(setup_exe, "rb").read()
-    if port != DEMO_PORT:
-        if DEMO_ADDRESS not in data:
-            raise SessionError("%s does not carry the demo server address %s"
-                               % (setup_exe, DEMO_ADDRESS.decode()))
-        data = data.replace(DEMO_ADDRESS, b"127.0.0.1:%d" % port)
-    os.makedirs(os.path.dirname(destination), exist_ok=True)
-    with open(destination, "wb") as f:
-        f.write(data)
+def installer_config(setup_exe):
+    """The UTF-8 configuration the build embedded in setup_exe: the demo installer's copy beside
+    it (build/win/demo_key/config.ini), else the shipped resources/config.ini."""
+    beside = os.path.join(os.path.dirname(os.path.abspath(setup_exe)), "config.ini")
+    return beside if os.path.exists(beside) else os.path.join(ROOT, "resources", "config.ini")
+
+
+def config_for(text, port, caption=None):
+    """The configuration text asking the demo server at port, under caption if one is given."""
+    if DEMO_ADDRESS not in text:
+        raise SessionError("the configuration does not name the demo server %s" % DEMO_ADDRESS)
+    text = text.replace(DEMO_ADDRESS, "127.0.0.1:%d" % port)
+    if caption is not None:
+        text = re.sub(r"(?m)^caption = .*$", lambda _: "caption = " + caption, text, count=1)
+    return text
+
+
+def signing_of(stamp):
+    """The certificate, key and (if any) password file the build signs setup.exe with, from the
+    file it records them in, build/win/signing/TARGET-signed-with.txt."""
+    with open(stamp, encoding="utf-8") as f:
+        return [line for line in f.read().splitlines() if line]
+
+
+class Branding:
+    """How the demo and the tests make their copy of setup.exe, as a release engineer rebrands
+    one: skintool.exe (under Wine) writes it with a configuration of their own, and
+    cmake/sign-installer.sh signs it again with signing, the build's [certificate, key, password
+    file], when given."""
+
+    def __init__(self, skintool, signing=()):
+        self.skintool = skintool
+        self.signing = list(signing)
+
+    def brand(self, env, setup_exe, destination, port, caption=None, skin=None):
+        """Writes destination: setup_exe asking the demo server at port, under caption and with
+        the skin folder skin when given; env is the Wine environment skintool.exe runs in."""
+        os.makedirs(os.path.dirname(destination), exist_ok=True)
+        with open(installer_config(setup_exe), encoding="utf-8") as f:
+            config = config_for(f.read(), port, caption)
+        config_path = destination + ".config.ini"
+        with open(config_path, "w", encoding="utf-8", newline="") as f:
+            f.write(config)
+        command = ["wine", self.skintool, "brand", setup_exe, destination, "--config", config_path]
+        if skin:
+            command += ["--skin", skin]
+        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True)
+        os.remove(config_path)
+        if result.returncode != 0:
+            raise SessionError("skintool brand %s failed (exit code %d): %s"
+                               % (setup_exe, result.returncode,
+                                  (result.stdout + result.stderr).decode("utf-8", "replace")))
+        if self.signing:
+            subprocess.run([SIGN_SCRIPT, destination] + self.signing, check=True,
+                           stdout=subprocess.DEVNULL)
 
 
 class Xvfb:
@@ -283,8 +328,9 @@ class WineSession:
 class InstallerWindow:
     """The installer's window on display: found by its caption and size."""
 
-    def __init__(self, display, timeout=90):
+    def __init__(self, display, timeout=90, caption=CAPTION):
         self.display = display
+        self.caption = caption
         self.env = dict(os.environ, DISPLAY=display)
         self.origin = wait_until(self.find_origin, timeout, "the installer window", interval=0.25)
 
@@ -293,7 +339,7 @@ class InstallerWindow:
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
     def find_origin(self):
-        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % CAPTION)
+        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(self.caption))
         for window in found.stdout.split():
             geometry = self.xdotool("getwindowgeometry", "--shell", window.decode())
             values = dict(line.split("=", 1) for line in

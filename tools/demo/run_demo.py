@@ -35,6 +35,15 @@ def find_demo_installer(build):
     return paths
 
 
+def demo_branding(build):
+    """The build's skintool.exe, which brands the demo's copy of setup.exe with the server's
+    port, and the certificate the build signs setup.exe with, which signs the copy again."""
+    win = os.path.join(build, "win")
+    return session.Branding(os.path.join(win, "tools", "skintool", "skintool.exe"),
+                            session.signing_of(os.path.join(win, "signing",
+                                                            "setup-signed-with.txt")))
+
+
 def publish_demo(lobby, www, port, key):
     shutil.rmtree(www, ignore_errors=True)
     print(session.publish(lobby, www, *session.demo_publish_options(port, key)), end="")
@@ -94,11 +103,11 @@ def main():
     parser.add_argument("--headless", action="store_true",
                         help="run on a private Xvfb display even when DISPLAY is set")
     parser.add_argument("--port", type=int, default=session.DEMO_PORT,
-                        help="serve on this four-digit port instead of %d (the copy of "
+                        help="serve on this port instead of %d (the copy of "
                         "setup.exe the demo runs is changed to ask there)" % session.DEMO_PORT)
     args = parser.parse_args()
-    if not 1000 <= args.port <= 9999:
-        parser.error("--port must have four digits, as the address in setup.exe has")
+    if not 1024 <= args.port <= 65535:
+        parser.error("--port must be a port from 1024 to 65535")
     build = os.path.abspath(args.build)
     demo = os.path.join(build, "demo")
     lobby = os.path.join(build, "win", "tools", "demo_lobby", "VeloraPlay")
@@ -124,7 +133,8 @@ def main():
         else:
             display = os.environ["DISPLAY"]
         wine = session.WineSession(os.path.join(demo, "session"), template, display)
-        session.copy_installer(setup, wine.c_drive(SETUP_FOLDER, SETUP_NAME), args.port)
+        demo_branding(build).brand(wine.env, setup, wine.c_drive(SETUP_FOLDER, SETUP_NAME),
+                                   args.port)
         if not headless:
             run_on_user_display(wine, SETUP_WINDOWS_PATH)
             return 0

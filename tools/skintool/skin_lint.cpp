@@ -73,20 +73,43 @@ void ResolveAll(ResourceManager& manager)
     ResolveSection(manager, "Widget", [&](const char* name) { ResolveWidget(manager, name); });
 }
 
+// Why the script did not load: the engine's message, followed by where the text stops parsing.
+void ReportNotLoaded(const SkinScript& skin, const Findings& findings)
+{
+    TextPosition position;
+    if (skin.FindParseError(position))
+        std::printf("skintool: %s: line %d, column %d: the script does not parse from here\n",
+                    skin.GetLoadName().c_str(), position.line, position.column);
+    else if (findings.errors == 0)
+        std::fprintf(stderr, "skintool: cannot load %s\n", skin.GetLoadName().c_str());
+}
+
 } // namespace
 
 int Lint(int argc, char** argv, int first)
 {
-    if (first >= argc)
+    if (first >= argc) {
+        std::fprintf(stderr, "skintool: lint needs a SCRIPT\n");
         return kUsage;
-    fs::path script = argv[first];
+    }
     fs::path root;
     for (int i = first + 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--root" && i + 1 < argc)
+        const std::string argument = argv[i];
+        if (argument == "--root" && i + 1 < argc) {
             root = argv[++i];
-        else
-            return kUsage;
+            continue;
+        }
+        std::fprintf(stderr,
+                     argument == "--root" ? "skintool: --root needs a folder\n"
+                                          : "skintool: lint: unknown argument '%s'\n",
+                     argv[i]);
+        return kUsage;
     }
+    return LintScript(argv[first], root);
+}
+
+int LintScript(const fs::path& script, const fs::path& root)
+{
     SkinScript skin; // outlives the manager, which may still read from its package
     ResourceManager manager;
     RegisterBuiltinTypes(manager);
@@ -95,10 +118,7 @@ int Lint(int argc, char** argv, int first)
     manager.SetTextureConstructor(NewSkinTexture);
     switch (skin.Load(script, root, manager)) {
     case SkinScript::kLoaded: break;
-    case SkinScript::kNotLoaded:
-        if (findings.errors == 0)
-            std::fprintf(stderr, "skintool: cannot load %s\n", skin.GetLoadName().c_str());
-        return kFaults;
+    case SkinScript::kNotLoaded: ReportNotLoaded(skin, findings); return kFaults;
     case SkinScript::kNoPackage: return kFaults;
     }
     ResolveAll(manager);

@@ -5,10 +5,15 @@
 
 namespace SkinTool {
 
-int Lint(int, char**, int)
+int LintScript(const std::filesystem::path&, const std::filesystem::path&)
 {
     std::fprintf(stderr, "skintool: lint is not part of this build\n");
     return 1;
+}
+
+int Lint(int, char**, int)
+{
+    return LintScript({}, {});
 }
 
 } // namespace SkinTool

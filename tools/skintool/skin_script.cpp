@@ -9,6 +9,7 @@
 #include "render_engine/core/resource_package.h"
 #include "render_engine/core/texture_interface.h"
 #include "tools/skintool/system_names.h"
+#include "tools/skintool/whole_file.h"
 
 #ifdef _WIN32
 #include "render_engine/core/texture.h"
@@ -93,6 +94,27 @@ ScriptPlace LocateScript(const fs::path& script)
     return place;
 }
 
+// Whether the folder a script's "{IMG}" names is there below the texture root (a script without
+// "{IMG}" counts as having its pictures in place).
+bool PictureFolderExists(const std::string& folder)
+{
+    if (folder.empty())
+        return true;
+    std::error_code error;
+    return fs::is_directory(RootedName(folder.c_str()), error);
+}
+
+// A loose script kept in UTF-8, as in git, is read in GBK as the build converts it; any other is
+// taken as it is (GBK already, as staged).
+bool LoadLooseScript(const fs::path& script, ResourceManager& manager)
+{
+    std::string text, gbk;
+    if (!ReadWholeFile(script, text))
+        return false;
+    const std::string& bytes = Utf8TextToGbk(text, gbk) ? gbk : text;
+    return manager.LoadScript(bytes.c_str(), bytes.size());
+}
+
 } // namespace
 
 ITexture* NewSkinTexture()
@@ -145,12 +167,23 @@ SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& roo
     }
 
     CurrentManager = &manager;
-    if (!ResourceManager::LoadScriptFile(loadName_.c_str()))
+    if (!(package_ ? ResourceManager::LoadScriptFile(loadName_.c_str())
+                   : LoadLooseScript(script, manager)))
         return kNotLoaded;
     DefineControlIdMacros();
     if (package_)
         ResourceManager::SetString("{IMG}", base.c_str());
+    else if (!PictureFolderExists(manager.GetString("{IMG}")))
+        ResourceManager::SetString("{IMG}", ".");
     return kLoaded;
+}
+
+bool SkinScript::FindParseError(TextPosition& position) const
+{
+    ResourceLoader loader;
+    if (loadName_.empty() || !loader.Load(loadName_.c_str(), 0))
+        return false;
+    return FindJsonErrorPosition(std::string(loader.GetData(), loader.GetSize()), position);
 }
 
 } // namespace SkinTool

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/skintool/json_error_position.h"
+
 namespace RenderEngine {
 class ITexture;
 class ResourceManager;
@@ -25,12 +27,18 @@ public:
     ~SkinScript();
 
     // Loads script into manager (which becomes the current manager). Loose textures are looked
-    // up below root; without one, below a loose script's folder. kNoPackage has been reported on
-    // stderr; kNotLoaded is left to the caller, since the engine may have logged why.
+    // up below root; without one, below a loose script's folder. A loose script whose "{IMG}"
+    // names a folder that is not there (the source folder of a skin that the build stages under
+    // the name it gives, as resources/skin with "..\\img") finds its pictures below the root.
+    // kNoPackage has been reported on stderr; kNotLoaded is left to the caller, since the engine
+    // may have logged why.
     Outcome Load(const std::filesystem::path& script, const std::filesystem::path& root,
                  RenderEngine::ResourceManager& manager);
     // The name the script was loaded under.
     const std::string& GetLoadName() const { return loadName_; }
+    // Where the script stops parsing, after a load that failed there; false when it parses or
+    // cannot be read.
+    bool FindParseError(TextPosition& position) const;
 
 private:
     RenderEngine::ResourcePackage* package_ = nullptr;

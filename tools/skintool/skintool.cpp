@@ -1,36 +1,25 @@
-// skintool: makes and inspects the ".wcg" skin packages the installer embeds.
-//   skintool pack DIR OUT.wcg            every file under DIR, named by its path below DIR
-//   skintool list PKG [NAME...]          one line per entry: id, offset, size [, name]
-//   skintool list PKG --names DIR        names taken from the files under DIR
-//   skintool lint SCRIPT [--root DIR]    loads a skin script (loose, or PKG.wcg/NAME) and builds
-//                                        everything it defines, printing the engine's messages
-//                                        as "level function: text"; textures are looked up
-//                                        below DIR (default: the script's folder)
-//   skintool render SCRIPT LAYER OUT.bmp [--size WxH] [--show NAME...] [--hide NAME...]
-//                                        builds the layer LAYER in an off-screen view of WxH
-//                                        (default: the size of the layer's background picture,
-//                                        else 640x480), shows or hides the named children and
-//                                        saves one composed frame as a 24-bit BMP (Windows build)
+// skintool: makes and inspects the ".wcg" skin packages the installer embeds, checks and shows
+// skin scripts, and brands built installers. "skintool --help" prints the commands.
 // Names are hashed as the installer sees them, in GBK. Exit codes: 0 done, 1 refused or failed
 // (the message says why; an existing OUT.wcg is left as it was; lint: an error was logged),
-// 2 wrong arguments.
+// 2 wrong arguments (the message names the argument).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "render_engine/raster/name_id.h"
 #include "render_engine/raster/package_table.h"
 #include "render_engine/raster/package_writer.h"
+#include "tools/skintool/installer_brand.h"
 #include "tools/skintool/skin_folder.h"
 #include "tools/skintool/skin_lint.h"
+#include "tools/skintool/skin_package_builder.h"
 #include "tools/skintool/skin_render.h"
 #include "tools/skintool/system_names.h"
+#include "tools/skintool/whole_file.h"
 
 namespace {
 
@@ -41,15 +30,40 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-int Usage()
+const char kHelp[] =
+    "usage: skintool pack DIR OUT.wcg\n"
+    "       skintool list PKG [NAME...]\n"
+    "       skintool list PKG --names DIR\n"
+    "       skintool lint SCRIPT [--root DIR]\n"
+    "       skintool render SCRIPT LAYER OUT.bmp [--size WxH] [--show NAME...] [--hide NAME...]\n"
+    "       skintool brand IN.exe OUT.exe [--config config.ini] [--skin DIR] [--icon ICO]\n"
+    "                      [--version X.Y.Z]\n"
+    "       skintool --help | --version\n"
+    "\n"
+    "pack    every file under DIR into a package, named by its path below DIR\n"
+    "list    id, offset and size of every entry; names for those asked for or found in DIR\n"
+    "lint    loads a skin script (loose, or PKG.wcg/NAME) as the installer does and builds\n"
+    "        everything it defines, printing the engine's messages as \"level function: text\";\n"
+    "        textures are looked up below DIR (default: the script's folder)\n"
+    "render  builds the layer LAYER off screen and saves one frame as a 24-bit BMP (Windows)\n"
+    "brand   writes OUT.exe, a copy of the built installer IN.exe with another configuration\n"
+    "        (UTF-8, stored in GBK), skin (linted, then packed), icon or version (Windows)\n"
+    "\n"
+    "Exit codes: 0 done, 1 refused or failed, 2 wrong arguments.\n";
+
+// A usage error: what is wrong, then the commands.
+int Usage(const std::string& problem)
 {
-    std::fprintf(stderr, "usage: skintool pack DIR OUT.wcg\n"
-                         "       skintool list PKG [NAME...]\n"
-                         "       skintool list PKG --names DIR\n"
-                         "       skintool lint SCRIPT [--root DIR]\n"
-                         "       skintool render SCRIPT LAYER OUT.bmp [--size WxH] "
-                         "[--show NAME...] [--hide NAME...]\n");
+    std::fprintf(stderr, "skintool: %s\n%s", problem.c_str(), kHelp);
     return kUsage;
+}
+
+// A command's own refusal of its arguments has been printed; the commands follow it.
+int UsageAfter(int result)
+{
+    if (result == kUsage)
+        std::fputs(kHelp, stderr);
+    return result;
 }
 
 int Fail(const std::string& message)
@@ -58,64 +72,14 @@ int Fail(const std::string& message)
     return kFailed;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Writes next to the target first, so that a failure never leaves a damaged package behind.
-bool WriteWholeFile(const fs::path& path, const std::string& bytes, std::string& error)
-{
-    fs::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-            error = "cannot write " + DisplayName(partial);
-            out.close();
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code failure;
-    fs::rename(partial, path, failure);
-    if (failure) {
-        error = "cannot replace " + DisplayName(path) + ": " + failure.message();
-        fs::remove(partial, failure);
-        return false;
-    }
-    return true;
-}
-
 int Pack(const fs::path& folder, const fs::path& output)
 {
-    std::vector<SkinFile> files;
-    std::string error;
-    if (!ListSkinFiles(folder, files, error))
+    SkinEntries entries;
+    std::string package, error;
+    if (!ReadSkinEntries(folder, entries, error) || !PackSkinEntries(entries, package, error) ||
+        !WriteWholeFile(output, package, error))
         return Fail(error);
-    std::vector<RenderEngine::PackageItem> items;
-    for (const SkinFile& file : files) {
-        RenderEngine::PackageItem item{file.name, ""};
-        if (!ReadWholeFile(file.path, item.bytes))
-            return Fail("cannot read " + file.display);
-        items.push_back(std::move(item));
-    }
-    std::string package;
-    if (!RenderEngine::BuildPackage(items, package, error)) {
-        // The writer names entries by their GBK bytes; say it again in the tool's encoding.
-        for (const SkinFile& file : files)
-            if (error.find(file.name) != std::string::npos && file.name != file.display)
-                error += " (" + file.display + ")";
-        return Fail(error);
-    }
-    if (!WriteWholeFile(output, package, error))
-        return Fail(error);
-    std::printf("%s: %zu entries, %zu bytes\n", DisplayName(output).c_str(), files.size(),
+    std::printf("%s: %zu entries, %zu bytes\n", DisplayName(output).c_str(), entries.items.size(),
                 package.size());
     return kDone;
 }
@@ -170,35 +134,46 @@ int List(const fs::path& packagePath, int argc, char** argv, int firstName)
     std::fclose(file);
     if (!index)
         return Fail("not a package: " + DisplayName(packagePath));
+    std::map<uint32_t, std::string> missing = names;
     for (uint32_t i = 0; i < count; ++i) {
         const RenderEngine::PackageIndexEntry& entry = index[i];
         auto name = names.find(entry.id);
         std::printf("%08X %u %u%s%s\n", unsigned(entry.id), unsigned(entry.offset),
                     unsigned(entry.size), name != names.end() ? " " : "",
                     name != names.end() ? name->second.c_str() : "");
+        missing.erase(entry.id);
     }
     std::free(index);
-    return kDone;
+    for (const auto& name : missing)
+        std::fprintf(stderr, "skintool: no entry named %s in %s\n", name.second.c_str(),
+                     DisplayName(packagePath).c_str());
+    return missing.empty() ? kDone : kFailed;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
-    std::string command = argv[1];
-    if (command == "lint") {
-        int result = Lint(argc, argv, 2);
-        return result == kUsage ? Usage() : result;
+    if (argc < 2)
+        return Usage("no command");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(kHelp, stdout);
+        return kDone;
     }
-    if (command == "render") {
-        int result = Render(argc, argv, 2);
-        return result == kUsage ? Usage() : result;
+    if (command == "--version") {
+        std::printf("skintool %s\n", SKINTOOL_VERSION);
+        return kDone;
     }
-    if (command == "pack" && argc == 4)
-        return Pack(argv[2], argv[3]);
+    if (command == "lint")
+        return UsageAfter(Lint(argc, argv, 2));
+    if (command == "render")
+        return UsageAfter(Render(argc, argv, 2));
+    if (command == "brand")
+        return UsageAfter(Brand(argc, argv, 2));
+    if (command == "pack")
+        return argc == 4 ? Pack(argv[2], argv[3]) : Usage("pack takes DIR OUT.wcg");
     if (command == "list")
-        return List(argv[2], argc, argv, 3);
-    return Usage();
+        return argc >= 3 ? List(argv[2], argc, argv, 3) : Usage("list needs a PKG");
+    return Usage("unknown command '" + command + "'");
 }

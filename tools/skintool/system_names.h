@@ -14,5 +14,8 @@ bool PathToSystemName(const std::filesystem::path& relative, std::string& name);
 std::string DisplayName(const std::filesystem::path& path);
 // The GBK bytes of a command-line argument.
 bool ArgumentToSystemName(const std::string& argument, std::string& name);
+// UTF-8 text (as skin scripts and configurations are kept in git) in GBK; false when text is no
+// UTF-8 or holds a character without a GBK form.
+bool Utf8TextToGbk(const std::string& text, std::string& gbk);
 
 } // namespace SkinTool

@@ -7,9 +7,7 @@
 
 namespace SkinTool {
 
-namespace {
-
-bool Utf8ToGbk(const std::string& text, std::string& gbk)
+bool Utf8TextToGbk(const std::string& text, std::string& gbk)
 {
     iconv_t converter = iconv_open("GBK", "UTF-8");
     if (converter == iconv_t(-1))
@@ -27,11 +25,9 @@ bool Utf8ToGbk(const std::string& text, std::string& gbk)
     return true;
 }
 
-} // namespace
-
 bool PathToSystemName(const std::filesystem::path& relative, std::string& name)
 {
-    return Utf8ToGbk(relative.generic_string(), name);
+    return Utf8TextToGbk(relative.generic_string(), name);
 }
 
 std::string DisplayName(const std::filesystem::path& path)
@@ -41,7 +37,7 @@ std::string DisplayName(const std::filesystem::path& path)
 
 bool ArgumentToSystemName(const std::string& argument, std::string& name)
 {
-    return Utf8ToGbk(argument, name);
+    return Utf8TextToGbk(argument, name);
 }
 
 } // namespace SkinTool

@@ -22,4 +22,10 @@ bool ArgumentToSystemName(const std::string& argument, std::string& name)
     return WideToGbkStrict(wide, name);
 }
 
+bool Utf8TextToGbk(const std::string& text, std::string& gbk)
+{
+    // Bytes that are no UTF-8 become U+FFFD, which GBK cannot write.
+    return WideToGbkStrict(Utf8ToWide(text), gbk);
+}
+
 } // namespace SkinTool

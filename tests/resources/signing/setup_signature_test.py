@@ -2,11 +2,12 @@
 """Reads the Authenticode signature of the built setup.exe back with osslsigncode: its signer must
 be the certificate the build signed with and the digest it signed must be the file's.
 
-    setup_signature_test.py SETUP_EXE CERTIFICATE_PEM
+    setup_signature_test.py SETUP_EXE CERTIFICATE_PEM SIGNED_WITH SKINTOOL_EXE WINE_PREFIX
 
-The copy of setup.exe that the end-to-end tests and the demo run has another server port patched
-in: it keeps the signature and its signer, but the signed digest no longer matches the file. That
-is what such a copy is; Windows still starts it and shows its publisher as unverified.
+The copy of setup.exe that the end-to-end tests and the demo run is branded with another server
+port by skintool.exe (SIGNED_WITH is the file naming the build's certificate and key): branding
+drops the old signature, which no longer fits, and the copy is signed again with the build's
+certificate, so that its signature verifies like the built program's.
 """
 import os
 import re
@@ -53,33 +54,34 @@ def digests(exe):
     return field(r"^Current message digest\s*: (\S+)"), field(r"^Calculated message digest\s*: (\S+)")
 
 
-def as_built(setup, _folder):
+def as_built(setup, _folder, *_branding):
     return setup
 
 
-def with_port_patched(setup, folder):
+def branded(setup, folder, signed_with, skintool, prefix):
     copy = os.path.join(folder, "setup.web.1001.exe")
-    session.copy_installer(setup, copy, OTHER_PORT)
+    env = session.wine_environment(prefix, os.path.join(folder, "home"))
+    session.Branding(skintool, session.signing_of(signed_with)).brand(env, setup, copy, OTHER_PORT)
     return copy
 
 
-# (what is checked, the file made from setup.exe, whether the signed digest still matches)
+# (what is checked, the file made from setup.exe)
 CASES = [
-    ("setup.exe as built", as_built, True),
-    ("the tests' copy with port %d patched in" % OTHER_PORT, with_port_patched, False),
+    ("setup.exe as built", as_built),
+    ("the tests' copy branded with port %d and signed again" % OTHER_PORT, branded),
 ]
 
 
-def check(name, exe, digest_matches, subject, folder):
+def check(name, exe, subject, folder):
     problems = []
     if subject not in carried_subjects(exe, folder):
         problems.append("the signature does not carry the certificate %r" % subject)
     signed, calculated = digests(exe)
     if not signed or not calculated:
         problems.append("no signed digest found")
-    elif (signed == calculated) != digest_matches:
-        problems.append("signed digest %s, file digest %s: expected them %s"
-                        % (signed, calculated, "equal" if digest_matches else "different"))
+    elif signed != calculated:
+        problems.append("signed digest %s, file digest %s: expected them equal"
+                        % (signed, calculated))
     for problem in problems:
         print("FAIL %s: %s" % (name, problem))
     if not problems:
@@ -88,14 +90,14 @@ def check(name, exe, digest_matches, subject, folder):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 6:
         print(__doc__)
         return 2
-    setup, certificate = sys.argv[1:]
+    setup, certificate, *branding = sys.argv[1:]
     subject = certificate_subject(certificate)
     with tempfile.TemporaryDirectory() as folder:
-        results = [check(name, make(setup, folder), digest_matches, subject, folder)
-                   for name, make, digest_matches in CASES]
+        results = [check(name, make(setup, folder, *branding), subject, folder)
+                   for name, make in CASES]
     return 0 if all(results) else 1
 
 
