@@ -635,12 +635,23 @@ def case_uninstall(case):
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 
 
-def case_tampered_manifest(case):
-    """Entries added to the manifest that reach outside the installation are refused and logged;
-    the files they name stay, and the rest of the installation is removed."""
+def install_and_close(case):
     window = case.launch()
     window.click("quick_install")
     case.wait_final_screen()
+    window.click("close")
+    case.wait_closed()
+
+
+def case_tampered_manifest(case):
+    """Entries added to the manifest that reach outside the installation are refused and logged;
+    the files they name stay, and the rest of the installation is removed. It was installed
+    twice: the second installation finds every folder there, so only the merged manifest still
+    names them."""
+    install_and_close(case)
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_same_final_screen()
     window.click("close")
     case.wait_closed()
     victim = case.wine.c_drive("victim.txt")
@@ -662,6 +673,26 @@ def case_tampered_manifest(case):
     check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
     log = open(case.wine.c_drive("removal.log"), encoding="utf-8").read()
     check_equal(log.count("REFUSED"), len(refused), "the refused entries logged")
+
+
+def case_uninstall_asks(case):
+    """Without /S the removal asks first, in a box titled with the caption: No leaves everything
+    in place, Yes removes the installation and says so."""
+    install_and_close(case)
+    for answer, code in (("no", 5), ("yes", 0)):
+        process = case.wine.start(UNINSTALLER, "/uninstall")
+        check_equal(case.answer_message_box(answer), "确定要完全移除 VeloraPlay 及其所有组件吗？",
+                    "the removal's question")
+        if answer == "yes":
+            check_equal(case.answer_message_box(), "VeloraPlay 已成功地从您的计算机移除。",
+                        "the message after the removal")
+        check_equal(process.wait(60), code, "the exit code after the answer " + answer)
+        if answer == "no":
+            check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+                  "the answer No removed the lobby")
+    wait_uninstaller_gone(case)
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items()
