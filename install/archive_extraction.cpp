@@ -43,11 +43,12 @@ uint64_t FreeBytes(const std::wstring& folder)
 }
 
 // Creates destination's folders on the way to the entry and turns the entry's "/" into "\".
-void CreateEntryFolders(const std::wstring& destination, std::wstring& name)
+void CreateEntryFolders(const std::wstring& destination, std::wstring& name, WrittenNames& written)
 {
     for (size_t at = name.find(L'/'); at != std::wstring::npos; at = name.find(L'/', at + 1)) {
-        CreateDirectoryW((destination + L"\\" + name.substr(0, at)).c_str(), nullptr);
         name[at] = L'\\';
+        if (CreateDirectoryW((destination + L"\\" + name.substr(0, at)).c_str(), nullptr))
+            written.folders.push_back(name.substr(0, at));
     }
 }
 
@@ -78,7 +79,7 @@ void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wst
 }
 
 // Writes the entries in archive order, so that each solid block is decoded once.
-int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
+int ExtractEntries(ArchiveReader& reader, const std::wstring& destination, WrittenNames& written)
 {
     std::u16string name;
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
@@ -90,14 +91,16 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
         if (result != SZ_OK)
             return result;
         std::wstring relative(name.begin(), name.end());
-        CreateEntryFolders(destination, relative);
+        CreateEntryFolders(destination, relative, written);
         std::wstring path = destination + L"\\" + relative;
         if (reader.IsFolder(i)) {
-            CreateDirectoryW(path.c_str(), nullptr);
+            if (CreateDirectoryW(path.c_str(), nullptr))
+                written.folders.push_back(relative);
             continue;
         }
         if (!WriteEntryFile(path, data, size))
             return EXTRACT_CANNOT_WRITE;
+        written.files.push_back(relative);
         ApplyAttributes(reader, i, path);
     }
     return EXTRACT_OK;
@@ -106,8 +109,9 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
 } // namespace
 
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes)
+              uint64_t ceilingBytes, WrittenNames* written)
 {
+    WrittenNames unused;
     std::wstring folder = destination.empty() ? L"." : destination;
     ArchiveFile archive;
     if (!archive.Open(archivePath))
@@ -117,12 +121,13 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
     if (result == EXTRACT_OK)
         result = CheckDeclaredSizes(reader.DeclaredSizes(), FreeBytes(folder), ceilingBytes);
     if (result == EXTRACT_OK)
-        result = ExtractEntries(reader, folder);
+        result = ExtractEntries(reader, folder, written ? *written : unused);
     return result;
 }
 
-int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes)
+int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+                   WrittenNames* written)
 {
     return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
-                     ceilingBytes);
+                     ceilingBytes, written);
 }

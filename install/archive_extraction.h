@@ -6,6 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// What an extraction wrote, relative to its destination with "\" between components: every file
+// and every folder it created (not the ones that were there before).
+struct WrittenNames {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> folders;
+};
 
 // Extracts every entry of the archive at archivePath (ANSI) into destination ("." when empty):
 // folders are created as needed, existing files replaced, stored attributes applied afterwards.
@@ -13,10 +21,10 @@
 // whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving destination
 // (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin, the free
 // space of destination's volume (EXTRACT_TOO_LARGE). The first failure while writing ends the
-// extraction; entries written before it stay.
+// extraction; entries written before it stay. With written, what was written is added to it.
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes = kDefaultArchiveCeilingBytes);
+              uint64_t ceilingBytes = kDefaultArchiveCeilingBytes, WrittenNames* written = nullptr);
 
 // Extracts the downloaded archive name (installFolder\Download\name) into installFolder.
-int ExtractArchive(const std::string& installFolder, const std::string& name,
-                   uint64_t ceilingBytes);
+int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+                   WrittenNames* written = nullptr);

@@ -44,6 +44,16 @@ TEST(ParseCommandLine, ReadsEveryAcceptedForm)
     }
 }
 
+TEST(ParseCommandLine, ReadsTheUninstallerCopysHandleAndFolder)
+{
+    InstallerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine("/CLEANUP=412 /D=C:\\Velora Play", options, error)) << error;
+    EXPECT_EQ(options.cleanupHandle, "412");
+    EXPECT_EQ(options.installFolder, "C:\\Velora Play");
+    EXPECT_FALSE(options.uninstall);
+}
+
 struct RefusedLine {
     const char* line;
     const char* error;
@@ -55,6 +65,7 @@ const RefusedLine kRefused[] = {
     {"S", "unknown switch: S"},
     {"/S=1", "switch takes no value: /S=1"},
     {"/LOG=", "switch needs a path: /LOG="},
+    {"/cleanup=", "switch needs a handle: /cleanup="},
     {"/D=   ", "switch needs a folder: /D="},
     {"/LOG=\"C:\\a b", "unclosed quote in: /LOG=\"C:\\a b"},
 };

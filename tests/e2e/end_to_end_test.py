@@ -749,6 +749,183 @@ def case_branded_installer(case):
     case.wait_closed()
 
 
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+# The keys the installation writes into, as the removal must leave them: the Uninstall keys with
+# everything below them, the start page's key for its own values. (Its FeatureControl subkeys hold
+# the connection limit that every run of setup.exe sets for itself and takes back when it ends.)
+WRITTEN_KEYS = [("HKCU\\" + UNINSTALL_KEY, ["/s"]), ("HKLM\\" + UNINSTALL_KEY, ["/s"]),
+                (START_PAGE_KEY, [])]
+UNINSTALLER = "C:\\VeloraPlay\\uninstall.exe"
+MANIFEST = ("VeloraPlay", "uninstall.manifest")
+
+
+# Windows' own scratch folders: the temporary folder and the download cache and cookies that
+# every download through the system's URL functions fills.
+SCRATCH_FOLDERS = {"temp", "inetcache", "inetcookies"}
+
+
+def prefix_tree(case):
+    """Every file and folder of drive C but Windows' scratch folders, as paths relative to it."""
+    root = case.wine.c_drive()
+    found = set()
+    for base, folders, names in os.walk(root):
+        folders[:] = [f for f in folders if f.lower() not in SCRATCH_FOLDERS]
+        found.update(os.path.relpath(os.path.join(base, n), root) for n in folders + names)
+    return found
+
+
+def registry_snapshot(case):
+    """What reg.exe shows below every key the installer writes into."""
+    return {key: case.wine.run("reg", "query", key, *depth) for key, depth in WRITTEN_KEYS}
+
+
+def uninstall_entry(case):
+    """The root and the values of the Uninstall entry "VeloraPlay" ({} when there is none)."""
+    found = {}
+    for root in ("HKCU", "HKLM"):
+        code, output = case.wine.run("reg", "query", "%s\\%s\\VeloraPlay" % (root, UNINSTALL_KEY))
+        if code != 0:
+            continue
+        values = {}
+        for line in output.splitlines():
+            fields = line.strip().split("    ")
+            if len(fields) >= 2 and fields[1].startswith("REG_"):
+                values[fields[0]] = fields[2].strip() if len(fields) > 2 else ""
+        found[root] = values
+    return found
+
+
+def uninstall(case, *switches):
+    """Runs the installed uninstaller to its end; gives its exit code."""
+    code, _ = case.wine.run(UNINSTALLER, "/uninstall", *switches, timeout=120)
+    return code
+
+
+def wait_uninstaller_gone(case):
+    """The uninstaller's copy deletes it and the manifest once it has ended."""
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay", "uninstall.exe"))
+                       and not os.path.exists(case.wine.c_drive(*MANIFEST)), 60,
+                       "the uninstaller to be deleted")
+
+
+def check_uninstall_entry(case):
+    entries = uninstall_entry(case)
+    check_equal(len(entries), 1, "the number of Uninstall entries named VeloraPlay")
+    values = next(iter(entries.values()))
+    expected = {
+        "DisplayName": "VeloraPlay", "DisplayVersion": "1.0.0.0", "Publisher": "Velora",
+        "DisplayIcon": UNINSTALLER, "InstallLocation": "C:\\VeloraPlay",
+        "UninstallString": '"%s" /uninstall' % UNINSTALLER,
+        "QuietUninstallString": '"%s" /uninstall /S' % UNINSTALLER,
+        "NoModify": "0x1", "NoRepair": "0x1",
+    }
+    for name, value in expected.items():
+        check_equal(values.get(name), value, "the Uninstall entry's " + name)
+    installed = sum(os.path.getsize(os.path.join(base, n))
+                    for base, _, names in os.walk(case.wine.c_drive("VeloraPlay")) for n in names
+                    if n != "uninstall.manifest")
+    check_equal(int(values.get("EstimatedSize", "0"), 16), (installed + 1023) // 1024,
+                "the Uninstall entry's EstimatedSize (KiB)")
+    code, listed = case.wine.run("uninstaller", "--list")
+    check(code == 0 and "VeloraPlay" in listed, "wine uninstaller --list does not show VeloraPlay: "
+          + listed)
+
+
+def case_uninstall(case):
+    """Installing, starting the lobby (which writes started.txt) and removing again with
+    /uninstall /S leaves drive C and the registry as they were, but for the lobby's own file and
+    its folder. A running lobby stops the silent removal unless /CLOSEAPPS is given."""
+    tree_before = prefix_tree(case)
+    registry_before = registry_snapshot(case)
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    check_uninstall_entry(case)
+    window.click("start_lobby")
+    case.wait_closed()
+    marker = case.wine.c_drive("VeloraPlay", "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and case.lobby_windows(), 30,
+                       "the lobby's window and start marker")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), HOMEPAGE,
+                "the start page set by the installation")
+
+    check_equal(uninstall(case, "/S"), 7, "the exit code of a silent removal with the lobby running")
+    check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+          "the lobby was removed although it ran")
+    check(case.lobby_windows(), "the lobby was ended without /CLOSEAPPS")
+
+    check_equal(uninstall(case, "/S", "/CLOSEAPPS"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check(not case.lobby_windows(), "the lobby still runs after the removal")
+    check_equal(sorted(prefix_tree(case) - tree_before), ["VeloraPlay", "VeloraPlay/started.txt"],
+                "what the removal left on drive C")
+    check_equal(sorted(tree_before - prefix_tree(case)), [], "what the removal took beyond the "
+                "installation")
+    check_equal(registry_snapshot(case), registry_before, "the installer's keys after the removal")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
+
+
+def install_and_close(case):
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen()
+    window.click("close")
+    case.wait_closed()
+
+
+def case_tampered_manifest(case):
+    """Entries added to the manifest that reach outside the installation are refused and logged;
+    the files they name stay, and the rest of the installation is removed. It was installed
+    twice: the second installation finds every folder there, so only the merged manifest still
+    names them."""
+    install_and_close(case)
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_same_final_screen()
+    window.click("close")
+    case.wait_closed()
+    victim = case.wine.c_drive("victim.txt")
+    with open(victim, "w") as f:
+        f.write("not the installer's")
+    victim_key = "HKCU\\Software\\VeloraVictim"
+    check_equal(case.wine.run("reg", "add", victim_key, "/v", "Keep", "/d", "yes", "/f")[0], 0,
+                "adding the victim key")
+    refused = ["file\t..\\victim.txt", "file\tC:\\victim.txt", "file\t\\victim.txt",
+               "folder\t..\\windows", "registry\tHKCU\tSoftware\\VeloraVictim",
+               "registry\tHKCU\tSoftware\\VeloraVictim\tKeep\tyes"]
+    with open(case.wine.c_drive(*MANIFEST), "a", newline="") as f:
+        f.write("".join(line + "\r\n" for line in refused))
+
+    check_equal(uninstall(case, "/S", "/LOG=C:\\removal.log"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal(open(victim).read(), "not the installer's", "the victim file")
+    check_equal(case.wine.registry_value(victim_key, "Keep"), "yes", "the victim registry value")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
+    log = open(case.wine.c_drive("removal.log"), encoding="utf-8").read()
+    check_equal(log.count("REFUSED"), len(refused), "the refused entries logged")
+
+
+def case_uninstall_asks(case):
+    """Without /S the removal asks first, in a box titled with the caption: No leaves everything
+    in place, Yes removes the installation and says so."""
+    install_and_close(case)
+    for answer, code in (("no", 5), ("yes", 0)):
+        process = case.wine.start(UNINSTALLER, "/uninstall")
+        check_equal(case.answer_message_box(answer), "确定要完全移除 VeloraPlay 及其所有组件吗？",
+                    "the removal's question")
+        if answer == "yes":
+            check_equal(case.answer_message_box(), "VeloraPlay 已成功地从您的计算机移除。",
+                        "the message after the removal")
+        check_equal(process.wait(60), code, "the exit code after the answer " + answer)
+        if answer == "no":
+            check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+                  "the answer No removed the lobby")
+    wait_uninstaller_gone(case)
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 # The cases whose server is never started.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,28 @@ TEST(Extract7z, ExtractingAgainReplacesEveryFileEvenReadOnlyOnes)
     ASSERT_EQ(Extract7z(ArchivePath("lzma2"), destination.wstring()), EXTRACT_OK);
     ExpectSameTree(kArchives / "tree", destination);
     EXPECT_TRUE(IsReadOnly(destination / "readonly.txt"));
+}
+
+TEST(Extract7z, ReportsWhatItWroteButNotTheFoldersThatWereThere)
+{
+    fs::path destination = FreshFolder("written");
+    Tree tree = ReadTree(kArchives / "tree");
+    std::vector<std::wstring> files, folders;
+    for (const auto& entry : tree)
+        (entry.second == "<folder>" ? folders : files).push_back(entry.first);
+    ASSERT_FALSE(folders.empty());
+    // A folder of the archive that is already there was not created by the extraction.
+    fs::create_directories(destination / folders.front());
+    folders.erase(folders.begin());
+
+    WrittenNames written;
+    ASSERT_EQ(Extract7z(ArchivePath("lzma2"), destination.wstring(), kDefaultArchiveCeilingBytes,
+                        &written),
+              EXTRACT_OK);
+    std::sort(written.files.begin(), written.files.end());
+    std::sort(written.folders.begin(), written.folders.end());
+    EXPECT_EQ(written.files, files);
+    EXPECT_EQ(written.folders, folders);
 }
 
 TEST(Extract7z, ReportsMissingAndDamagedArchives)
