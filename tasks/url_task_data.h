@@ -3,6 +3,7 @@
 
 #include "tasks/task_data.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -26,6 +27,11 @@ class Task_URLToFile_OutputData : public TaskDataBase<kTaskURLToFile> {
 public:
     bool ok = false;
     std::wstring finalUrl; // set only when the transfer succeeded
+    unsigned long httpStatus = 0;
+    long bindingResult = 0;     // an HRESULT
+    uint64_t bytesReceived = 0; // in all bindings of the attempt
+    uint64_t resumedFrom = 0;
+    unsigned long elapsedMs = 0;
 };
 
 class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {

@@ -128,7 +128,7 @@ protected:
                            "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
-        InstallInputs inputs{folder, &lookup, nullptr, &screens};
+        InstallInputs inputs{folder, &lookup, nullptr, &screens, retryBaseMs};
         ContinuationRecord record;
         bool ended = TickUntil([&] {
             Handle_InstallProcess(record, inputs);
@@ -168,6 +168,7 @@ protected:
     IniFile config;
     TaggedConfig lookup;
     RecordingScreens screens;
+    uint32_t retryBaseMs = 10; // the retries of the cases follow each other quickly
 };
 
 TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
@@ -270,10 +271,9 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
 // Replaces the served b.7z by the good archive once the first (bad) download has been reported,
 // before the install sequence hears of it.
 std::string goodArchive, servedArchive;
-void RepairServedArchive(const std::string&, const std::string&, bool, const std::string&,
-                         const std::string& tag)
+void RepairServedArchive(const URLToFileReport& report)
 {
-    if (tag == "b.7z")
+    if (report.tag == "b.7z")
         CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
 }
 

@@ -56,6 +56,7 @@ struct Report {
     bool ok = false;
     bool file = false;
     DWORD thread = 0;
+    URLToFileReport status; // of a file task
 };
 
 // Listens to the report lists the way the install sequence does.
@@ -63,10 +64,10 @@ struct Listener {
     std::vector<Report> reports;
     std::vector<std::string> briefs;
 
-    void OnFile(const std::string& url, const std::string& path, bool ok,
-                const std::string& finalUrl, const std::string& tag)
+    void OnFile(const URLToFileReport& r)
     {
-        reports.push_back({url, path, "", finalUrl, tag, ok, true, GetCurrentThreadId()});
+        reports.push_back(
+            {r.url, r.reportPath, "", r.finalUrl, r.tag, r.ok, true, GetCurrentThreadId(), r});
     }
     void OnFileBrief(const std::string& path, const std::string& finalUrl, const std::string& tag)
     {
@@ -184,6 +185,109 @@ TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAdd
     EXPECT_TRUE(listener.reports[1].ok);
     EXPECT_EQ(ReadFile(path), "new content");
     EXPECT_FALSE(Exists(path + ".downloading"));
+}
+
+// Bytes that no compression or coincidence makes look alike at another offset.
+std::string DistinctBytes(size_t count, unsigned seed)
+{
+    std::string bytes(count, '\0');
+    unsigned state = seed;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// The body bytes the server sent for requests whose path contains name, from its SENT lines.
+uint64_t BytesSentFor(const std::string& name)
+{
+    uint64_t sent = 0;
+    for (const std::string& line : ServerRequests()) {
+        if (line.rfind("SENT ", 0) == 0 && line.find(name) != std::string::npos)
+            sent += std::stoull(line.substr(line.rfind(' ') + 1));
+    }
+    return sent;
+}
+
+std::vector<std::string> RangesAskedFor(const std::string& name)
+{
+    std::vector<std::string> ranges;
+    for (const std::string& line : ServerRequests()) {
+        if (line.rfind("RANGE ", 0) == 0 && line.find(name) != std::string::npos)
+            ranges.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return ranges;
+}
+
+// A download cut off by the server keeps what arrived; the next one continues it only when the
+// server sends the rest of the same version from exactly the end of the part, and otherwise
+// fetches the whole file again. Either way the file ends up as served.
+TEST_F(UrlTasks, AnInterruptedDownloadIsContinuedOnlyFromTheSameVersionAtTheRightOffset)
+{
+    constexpr size_t kSize = 700000, kCut = 250000;
+    enum Change { kSameFile, kChangedFile, kWholePart };
+    struct Case {
+        const char* name;
+        const char* secondRoute; // "%s" is the served file
+        Change change;
+        DWORD status;         // of the answer that completed the file
+        uint64_t resumedFrom; // where the completing answer continued the part
+        std::vector<std::string> ranges; // the Range headers the server saw
+    } cases[] = {
+        {"dropped", "/%s", kSameFile, 206, kCut, {"bytes=250000-"}},
+        {"ignored", "/_test/norange/%s", kSameFile, 200, 0, {"bytes=250000-"}},
+        {"changed", "/%s", kChangedFile, 200, 0, {"bytes=250000-"}},
+        {"misplaced", "/_test/offset/10/%s", kSameFile, 200, 0, {"bytes=250000-"}},
+        {"complete", "/%s", kWholePart, 200, 0, {"bytes=700000-"}},
+    };
+    std::string folder = ScratchFolder("resume");
+    CreateDirectoryA(ServedPath("resume").c_str(), nullptr);
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string served = std::string("resume/") + c.name + ".bin";
+        std::string bytes = DistinctBytes(kSize, seed++);
+        WriteFile(ServedPath(served), bytes);
+        std::string path = folder + c.name + ".bin";
+
+        ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/drop/" + std::to_string(kCut) + "/" +
+                                  served,
+                              path, std::string(c.name) + " cut"));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& cut = listener.reports.back().status;
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.httpStatus, 200u);
+        EXPECT_EQ(cut.bytesReceived, kCut);
+        EXPECT_FALSE(Exists(path));
+        std::string part = ReadFile(path + ".downloading");
+        EXPECT_EQ(part.size(), kCut);
+        ASSERT_TRUE(part == bytes.substr(0, part.size())) << "the part differs from the file";
+        EXPECT_TRUE(Exists(path + ".downloading.etag"));
+
+        if (c.change == kChangedFile) {
+            bytes = DistinctBytes(kSize + 1, 1000 + seed); // of another size: another ETag
+            WriteFile(ServedPath(served), bytes);
+        } else if (c.change == kWholePart) {
+            WriteFile(path + ".downloading", bytes);
+        }
+        char route[200];
+        snprintf(route, sizeof route, c.secondRoute, served.c_str());
+        ASSERT_TRUE(URLToFile(TestServerUrl() + route, path, c.name));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& second = listener.reports.back().status;
+        EXPECT_TRUE(second.ok);
+        EXPECT_EQ(second.httpStatus, c.status);
+        EXPECT_EQ(second.bindingResult, S_OK);
+        EXPECT_EQ(second.resumedFrom, c.resumedFrom);
+        EXPECT_EQ(second.bytesReceived, bytes.size() - second.resumedFrom);
+        EXPECT_TRUE(ReadFile(path) == bytes) << "the file differs from the served one";
+        EXPECT_FALSE(Exists(path + ".downloading"));
+        EXPECT_FALSE(Exists(path + ".downloading.etag"));
+        EXPECT_EQ(RangesAskedFor(served), c.ranges);
+        if (c.status == 206)
+            EXPECT_EQ(BytesSentFor(served), kSize) << "more was sent than the file holds";
+    }
 }
 
 TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
