@@ -76,7 +76,7 @@ struct Listener {
     void OnString(const std::string& url, bool ok, const std::string& content,
                   const std::string& finalUrl, const std::string& tag)
     {
-        reports.push_back({url, "", content, finalUrl, tag, ok, false, GetCurrentThreadId()});
+        reports.push_back({url, "", content, finalUrl, tag, ok, false, GetCurrentThreadId(), {}});
     }
     void Listen()
     {
@@ -285,8 +285,9 @@ TEST_F(UrlTasks, AnInterruptedDownloadIsContinuedOnlyFromTheSameVersionAtTheRigh
         EXPECT_FALSE(Exists(path + ".downloading"));
         EXPECT_FALSE(Exists(path + ".downloading.etag"));
         EXPECT_EQ(RangesAskedFor(served), c.ranges);
-        if (c.status == 206)
+        if (c.status == 206) {
             EXPECT_EQ(BytesSentFor(served), kSize) << "more was sent than the file holds";
+        }
     }
 }
 
