@@ -31,6 +31,8 @@ range support); --rate sends file bodies at about BYTES per second. The test rou
   /_test/norange/PATH       the file PATH, whole, whatever Range asks (200)
   /_test/drop/K/PATH        the file PATH as at /PATH, but the connection is closed after K body
                             bytes
+  /_test/pause/K/PATH       the file PATH as at /PATH, but after K body bytes nothing more comes for
+                            a minute (a stall), then the connection is closed
   /_test/offset/D/PATH      the file PATH, answering a Range request with a 206 whose range
                             starts D bytes before the one asked for
 """
@@ -141,6 +143,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         elif route.startswith("drop/"):
             count, _, path = route[len("drop/"):].partition("/")
             self.send_file(path, drop_after=int(count))
+        elif route.startswith("pause/"):
+            count, _, path = route[len("pause/"):].partition("/")
+            self.send_file(path, drop_after=int(count), pause_after=60)
         elif route.startswith("offset/"):
             back, _, path = route[len("offset/"):].partition("/")
             self.send_file(path, range_back=int(back))
@@ -197,7 +202,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def send_file(self, relative, use_range=True, drop_after=None, range_back=0):
+    def send_file(self, relative, use_range=True, drop_after=None, range_back=0, pause_after=0):
         """The file relative (to ROOT) with the validators and the Range handling described
         above; the request's path is what the log names."""
         path = self.translate_path("/" + relative.lstrip("/"))
@@ -234,11 +239,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Accept-Ranges", "bytes" if honour_range and use_range else "none")
             self.end_headers()
             f.seek(first)
-            self.send_body_of(f, last - first + 1, drop_after)
+            self.send_body_of(f, last - first + 1, drop_after, pause_after)
 
-    def send_body_of(self, f, count, drop_after):
-        """count bytes of f, at the server's rate, cut after drop_after of them when given; logs
-        what was written."""
+    def send_body_of(self, f, count, drop_after, pause_after):
+        """count bytes of f, at the server's rate, cut after drop_after of them when given (after a
+        pause of pause_after seconds); logs what was written."""
         if drop_after is not None:
             # The connection is closed after them, under the client's feet.
             count = min(count, drop_after)
@@ -258,9 +263,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     if ahead > 0:
                         time.sleep(ahead)
             self.wfile.flush()
+            log_request_line("SENT", self.path, sent)
+            time.sleep(pause_after)
         except OSError:
             self.close_connection = True  # the client gave up
-        finally:
             log_request_line("SENT", self.path, sent)
 
     def do_GET(self):

@@ -474,6 +474,57 @@ protected:
 // declared body; more must never be taken.
 enum Outcome { kSucceeds, kFails, kCutOrFails, kNotTried };
 
+// The size of a file, also while a download holds it open for itself alone.
+uint64_t FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// A download that stalls, or that the pool's stop aborts, keeps what it received (the services
+// may hold back part of what the server sent before the pause), and the next download of the
+// file continues from there.
+TEST_F(UrlTasksAgainstHostileServers, AStalledOrStoppedDownloadKeepsItsPartForTheNext)
+{
+    constexpr size_t kSize = 400000, kFirst = 150000;
+    std::string folder = ScratchFolder("kept");
+    CreateDirectoryA(ServedPath("kept").c_str(), nullptr);
+    for (const char* name : {"stalled", "stopped"}) {
+        SCOPED_TRACE(name);
+        bool stop = std::string(name) == "stopped";
+        std::string served = std::string("kept/") + name + ".bin";
+        std::string bytes = DistinctBytes(kSize, stop ? 7 : 8);
+        WriteFile(ServedPath(served), bytes);
+        std::string path = folder + name + ".bin";
+        ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/pause/" + std::to_string(kFirst) + "/" +
+                                  served,
+                              path, name));
+        if (stop) {
+            ASSERT_TRUE(TickUntil([&] { return FileSize(path + ".downloading") > 0; }));
+            StopWorkerTasks();
+            StartWorkerTasks(limits);
+            listener.Listen();
+        } else {
+            ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+            EXPECT_FALSE(listener.reports.back().ok);
+        }
+        uint64_t kept = FileSize(path + ".downloading");
+        ASSERT_GT(kept, 0u);
+        ASSERT_LE(kept, kFirst);
+
+        ASSERT_TRUE(URLToFile(TestServerUrl() + "/" + served, path, std::string(name) + " again"));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& again = listener.reports.back().status;
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(again.httpStatus, 206u);
+        EXPECT_EQ(again.resumedFrom, kept);
+        EXPECT_EQ(again.bytesReceived, kSize - kept);
+        EXPECT_TRUE(ReadFile(path) == bytes) << "the file differs from the served one";
+    }
+}
+
 TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithinTheLimits)
 {
     const std::string mib = std::to_string(1 << 20), overMib = std::to_string((1 << 20) + 1);
