@@ -59,8 +59,9 @@ void WritePartValidator(const std::string& filePath, const std::string& validato
                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     // A validator only partly written would never match: none is stored then.
-    if (!file || !WriteFile(file.Get(), validator.data(), static_cast<DWORD>(validator.size()),
-                            &written, nullptr) ||
+    if (!file ||
+        !WriteFile(file.Get(), validator.data(), static_cast<DWORD>(validator.size()), &written,
+                   nullptr) ||
         written != validator.size()) {
         file.Reset();
         DeleteFileA(path.c_str());

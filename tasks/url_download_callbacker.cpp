@@ -481,7 +481,7 @@ HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHe
 }
 
 // What a file download's answer does to the part kept from earlier attempts. A 206 must continue
-// the part exactly where it ends, and be of the version the part is of when both are known; its
+// the part exactly where it ends, and be of the version the part is of when it names one; its
 // declared length is then the remainder, which the limits are held to. A 200 replaces the part.
 // Anything else the server says about the range makes the worker ask for the whole file again.
 void URLDownloadCallbacker::TakePartAnswer(const std::string& responseHeaders)
@@ -489,10 +489,9 @@ void URLDownloadCallbacker::TakePartAnswer(const std::string& responseHeaders)
     if (httpStatus == 206) {
         uint64_t first = 0;
         std::string validator = RangeValidator(responseHeaders);
-        bool sameVersion =
-            validator.empty() || storedValidator.empty() || validator == storedValidator;
-        if (resumeFrom == 0 || !ContentRangeStart(responseHeaders, first) ||
-            first != resumeFrom || !sameVersion) {
+        bool sameVersion = validator.empty() || validator == storedValidator;
+        if (resumeFrom == 0 || !ContentRangeStart(responseHeaders, first) || first != resumeFrom ||
+            !sameVersion) {
             RefuseResume();
         }
         return;

@@ -58,9 +58,9 @@ public:
     // at); none to drop it.
     void SetTargetFile(HANDLE file, const std::string& folder);
     // The target file is the part of filePath that already holds kept bytes of the version that
-    // validator names (none when kept is 0): the transfer asks for the rest and appends it, or replaces
-    // the part when the server sends the whole file. The validator of a whole answer is stored
-    // with the part of filePath.
+    // validator names (none when kept is 0): the transfer asks for the rest and appends it, or
+    // replaces the part when the server sends the whole file. The validator of a whole answer is
+    // stored with the part of filePath.
     void ResumePart(const std::string& filePath, uint64_t kept, const std::string& validator);
     // Aborts the running transfer, if any; safe from any thread while the transfer ends.
     void AbortTransfer();

@@ -231,8 +231,8 @@ TEST_F(UrlTasks, AnInterruptedDownloadIsContinuedOnlyFromTheSameVersionAtTheRigh
         const char* name;
         const char* secondRoute; // "%s" is the served file
         Change change;
-        DWORD status;         // of the answer that completed the file
-        uint64_t resumedFrom; // where the completing answer continued the part
+        DWORD status;                    // of the answer that completed the file
+        uint64_t resumedFrom;            // where the completing answer continued the part
         std::vector<std::string> ranges; // the Range headers the server saw
     } cases[] = {
         {"dropped", "/%s", kSameFile, 206, kCut, {"bytes=250000-"}},
@@ -251,9 +251,9 @@ TEST_F(UrlTasks, AnInterruptedDownloadIsContinuedOnlyFromTheSameVersionAtTheRigh
         WriteFile(ServedPath(served), bytes);
         std::string path = folder + c.name + ".bin";
 
-        ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/drop/" + std::to_string(kCut) + "/" +
-                                  served,
-                              path, std::string(c.name) + " cut"));
+        ASSERT_TRUE(
+            URLToFile(TestServerUrl() + "/_test/drop/" + std::to_string(kCut) + "/" + served, path,
+                      std::string(c.name) + " cut"));
         ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
         const URLToFileReport& cut = listener.reports.back().status;
         EXPECT_FALSE(cut.ok);
@@ -498,9 +498,8 @@ TEST_F(UrlTasksAgainstHostileServers, AStalledOrStoppedDownloadKeepsItsPartForTh
         std::string bytes = DistinctBytes(kSize, stop ? 7 : 8);
         WriteFile(ServedPath(served), bytes);
         std::string path = folder + name + ".bin";
-        ASSERT_TRUE(URLToFile(TestServerUrl() + "/_test/pause/" + std::to_string(kFirst) + "/" +
-                                  served,
-                              path, name));
+        ASSERT_TRUE(URLToFile(
+            TestServerUrl() + "/_test/pause/" + std::to_string(kFirst) + "/" + served, path, name));
         if (stop) {
             ASSERT_TRUE(TickUntil([&] { return FileSize(path + ".downloading") > 0; }));
             StopWorkerTasks();
