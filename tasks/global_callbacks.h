@@ -7,14 +7,27 @@
 #include "tasks/file_digests.h"
 #include "tasks/transfer_progress.h"
 
+#include <cstdint>
 #include <string>
+
+// What became of one download into a file.
+struct URLToFileReport {
+    std::string url;        // as the caller gave it
+    std::string reportPath; // as the caller gave it
+    bool ok = false;
+    std::string finalUrl; // the address that answered after redirects; set only on success
+    std::string tag;
+    unsigned long httpStatus = 0; // of the last answer; 0 when none came
+    long bindingResult = 0;       // the HRESULT the binding ended with
+    uint64_t bytesReceived = 0;   // body bytes of this attempt
+    uint64_t resumedFrom = 0;     // bytes kept from earlier attempts that this one continued
+    unsigned long elapsedMs = 0;  // how long the attempt took
+    WorkerTaskThread::FileDigests digests; // of the bytes written, as they passed; empty unless ok
+};
 
 // Both arguments are the application clock in seconds.
 using TickCallbackList = CallbackList<double, double>;
-// url, reportPath, ok, finalUrl, tag, digests (of the bytes written; empty unless ok)
-using URLToFileFinishedList =
-    CallbackList<const std::string&, const std::string&, bool, const std::string&,
-                 const std::string&, const WorkerTaskThread::FileDigests&>;
+using URLToFileFinishedList = CallbackList<const URLToFileReport&>;
 // reportPath, finalUrl, tag
 using URLToFileFinishedBriefList =
     CallbackList<const std::string&, const std::string&, const std::string&>;

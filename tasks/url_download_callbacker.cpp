@@ -1,6 +1,8 @@
 #include "tasks/url_download_callbacker.h"
 
 #include "base/text/code_page_conversion.h"
+#include "tasks/partial_download.h"
+#include "tasks/response_headers.h"
 
 #include <wininet.h>
 
@@ -93,6 +95,13 @@ void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const st
     redirected = false;
     redirects = 0;
     failed = false;
+    stalled = false;
+    // Until ResumePart says otherwise, the transfer continues no part.
+    partOf.clear();
+    resumeFrom = 0;
+    storedValidator.clear();
+    partValidator.clear();
+    freshStartWanted = false;
     abortRequested = false;
     declared = {};
     receivedBytes = 0;
@@ -147,6 +156,15 @@ FileDigests URLDownloadCallbacker::FinishTargetFile()
     return digests;
 }
 
+void URLDownloadCallbacker::ResumePart(const std::string& filePath, uint64_t kept,
+                                       const std::string& validator)
+{
+    partOf = filePath;
+    resumeFrom = kept;
+    storedValidator = validator;
+    partValidator = validator;
+}
+
 std::wstring URLDownloadCallbacker::TakeRedirectTarget()
 {
     std::wstring address;
@@ -176,6 +194,7 @@ void URLDownloadCallbacker::CountRedirect()
         failed = true;
 }
 
+// The bytes kept from earlier attempts stay: only this transfer's are dropped.
 void URLDownloadCallbacker::DiscardReceived()
 {
     if (target == INVALID_HANDLE_VALUE)
@@ -183,10 +202,19 @@ void URLDownloadCallbacker::DiscardReceived()
     pendingWrite.clear();
     md5.Reset();
     sha256.Reset();
-    targetStart = 0;
+    targetStart = resumeFrom;
     bytesTaken = 0;
-    SetFilePointer(target, 0, nullptr, FILE_BEGIN);
+    LARGE_INTEGER kept{};
+    kept.QuadPart = static_cast<LONGLONG>(resumeFrom);
+    SetFilePointerEx(target, kept, nullptr, FILE_BEGIN);
     SetEndOfFile(target);
+}
+
+bool URLDownloadCallbacker::KeepsPart() const
+{
+    bool interrupted = !failed || stalled;
+    bool ofTheFile = httpStatus == 0 || httpStatus == 200 || httpStatus == 206;
+    return interrupted && ofTheFile && !partValidator.empty() && resumeFrom + receivedBytes > 0;
 }
 
 bool URLDownloadCallbacker::Succeeded() const
@@ -204,8 +232,8 @@ void URLDownloadCallbacker::Supervise()
 {
     if (abortRequested)
         return;
-    if (GetTickCount() - lastDataTick >= limits.stallMs)
-        failed = true;
+    if (!failed && GetTickCount() - lastDataTick >= limits.stallMs)
+        failed = stalled = true;
     if (!failed)
         return;
     abortRequested = true;
@@ -512,6 +540,12 @@ HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPW
     std::wstring text = L"Connection: close\r\n";
     for (const auto& [name, value] : headers)
         text += name + L": " + value + L"\r\n";
+    // If-Range makes a server whose file changed send all of the new one instead of the rest.
+    if (resumeFrom > 0) {
+        text += L"Range: bytes=" + std::to_wstring(resumeFrom) + L"-\r\n";
+        if (!storedValidator.empty())
+            text += L"If-Range: " + Utf8ToWide(storedValidator) + L"\r\n";
+    }
     size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     LPWSTR block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (!block)
@@ -526,13 +560,55 @@ HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHe
                                           LPWSTR*)
 {
     httpStatus = responseCode;
-    declared = ReadDeclaredBodyLength(WideToUtf8(responseHeaders ? responseHeaders : L""));
+    std::string raw = WideToUtf8(responseHeaders ? responseHeaders : L"");
+    declared = ReadDeclaredBodyLength(raw);
+    if (target != INVALID_HANDLE_VALUE)
+        TakePartAnswer(raw);
     if (declared.kind == DeclaredBodyLength::kInvalid ||
         (declared.kind == DeclaredBodyLength::kDeclared &&
          !AcceptsDeclaredLength(declared.bytes))) {
         failed = true;
     }
     return E_NOTIMPL;
+}
+
+// What a file download's answer does to the part kept from earlier attempts. A 206 must continue
+// the part exactly where it ends, and be of the version the part is of when it names one; its
+// declared length is then the remainder, which the limits are held to. A 200 replaces the part.
+// Anything else the server says about the range makes the worker ask for the whole file again.
+void URLDownloadCallbacker::TakePartAnswer(const std::string& responseHeaders)
+{
+    if (httpStatus == 206) {
+        uint64_t first = 0;
+        std::string validator = RangeValidator(responseHeaders);
+        bool sameVersion = validator.empty() || validator == storedValidator;
+        if (resumeFrom == 0 || !ContentRangeStart(responseHeaders, first) || first != resumeFrom ||
+            !sameVersion) {
+            RefuseResume();
+        }
+        return;
+    }
+    if (httpStatus == 416) {
+        RefuseResume();
+        return;
+    }
+    if (httpStatus != 200)
+        return;
+    if (resumeFrom > 0) {
+        resumeFrom = 0;
+        DiscardReceived();
+    }
+    // Stored before any byte of the body, so that a part left by a killed process has it too.
+    partValidator = RangeValidator(responseHeaders);
+    if (!partOf.empty())
+        WritePartValidator(partOf, partValidator);
+}
+
+// Nothing of this answer is written; the part is emptied before the file is asked for again.
+void URLDownloadCallbacker::RefuseResume()
+{
+    freshStartWanted = true;
+    failed = true;
 }
 
 bool URLDownloadStringCallbacker::AcceptsDeclaredLength(uint64_t bytes)

@@ -54,7 +54,8 @@ public:
     // Before the first transfer: the limits to keep, and the worker's flag that asks transfers
     // to end. stopFlag must outlive the callbacker.
     void Configure(const TransferLimits& transferLimits, const std::atomic<bool>& stopFlag);
-    // Sets the request state of the next transfer of address. body must outlive it.
+    // Sets the request state of the next transfer of address, which continues no part of a file
+    // unless ResumePart follows. body must outlive it.
     void PrepareRequest(const std::wstring& address, const std::string& body,
                         const HeaderMap& requestHeaders);
     // The address the last binding was redirected to (empty when it was not), taken once: the
@@ -71,6 +72,11 @@ public:
     // fails when that cannot be done), tells the progress sink the end and returns the digests
     // of the bytes written (empty when they are not all of the file's).
     FileDigests FinishTargetFile();
+    // The target file is the part of filePath that already holds kept bytes of the version that
+    // validator names (none when kept is 0): the transfer asks for the rest and appends it, or
+    // replaces the part when the server sends the whole file. The validator of a whole answer is
+    // stored with the part of filePath.
+    void ResumePart(const std::string& filePath, uint64_t kept, const std::string& validator);
     // Aborts the running transfer, if any; safe from any thread while the transfer ends.
     void AbortTransfer();
 
@@ -86,6 +92,20 @@ public:
     // True once the last transfer has reported its stop.
     bool Stopped() const { return stopped; }
     const std::wstring& FinalUrl() const { return finalUrl; }
+    // The HTTP status of the last answer (0 before one came) and the binding's outcome.
+    DWORD HttpStatus() const { return httpStatus; }
+    HRESULT BindingResult() const { return result; }
+    // The body bytes the last answer delivered.
+    uint64_t ReceivedBytes() const { return receivedBytes; }
+    // Where the data of the last transfer was appended: the kept part's size when the server
+    // continued it, 0 when it sent the whole file.
+    uint64_t ResumedFrom() const { return resumeFrom; }
+    // The server would not continue the part (416, or a 206 at another offset or of another
+    // version): the part must be emptied and the file asked for from its start.
+    bool WantsFreshStart() const { return freshStartWanted; }
+    // A failed transfer was interrupted (dropped, stalled, aborted) rather than refused, and left
+    // bytes of a version of the file that the server named, which a later attempt can continue.
+    bool KeepsPart() const;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
@@ -130,6 +150,8 @@ private:
     bool WritePending();
     void ReportProgress();
     void ReportProgressNowAndThen();
+    void TakePartAnswer(const std::string& responseHeaders);
+    void RefuseResume();
 
     TransferLimits limits;
     const std::atomic<bool>* stopping = nullptr;
@@ -162,8 +184,16 @@ private:
     DWORD lastProgressTick = 0;
     uint64_t roomLeft = 0; // bytes that may be written before free space is looked at again
     uint64_t roomInAll = UINT64_MAX; // bytes the looks at the free space left for the transfer
+    // The part of which file the target is, the bytes it kept and the validator stored with
+    // them; see ResumePart.
+    std::string partOf;
+    uint64_t resumeFrom = 0;
+    std::string storedValidator;
+    std::string partValidator; // of the bytes in the part now; empty when unknown
+    bool freshStartWanted = false;
     // A limit was passed or data could not be stored: the transfer fails and is aborted.
     bool failed = false;
+    bool stalled = false; // the failure was the stall limit: what arrived is still good
     bool abortRequested = false;
     DeclaredBodyLength declared;
     uint64_t receivedBytes = 0;

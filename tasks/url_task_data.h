@@ -4,6 +4,7 @@
 #include "tasks/file_digests.h"
 #include "tasks/task_data.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -28,6 +29,11 @@ public:
     bool ok = false;
     std::wstring finalUrl; // set only when the transfer succeeded
     FileDigests digests;   // of the bytes written, as they passed
+    unsigned long httpStatus = 0;
+    long bindingResult = 0;     // an HRESULT
+    uint64_t bytesReceived = 0; // in all bindings of the attempt
+    uint64_t resumedFrom = 0;
+    unsigned long elapsedMs = 0;
 };
 
 class Task_URLToString_InputData : public TaskDataBase<kTaskURLToString> {

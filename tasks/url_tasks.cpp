@@ -4,6 +4,7 @@
 #include "base/text/code_page_conversion.h"
 #include "base/win/unique_handle.h"
 #include "tasks/global_callbacks.h"
+#include "tasks/partial_download.h"
 #include "tasks/thread_mgr.h"
 #include "tasks/worker_thread.h"
 
@@ -101,6 +102,26 @@ ProgressSink ProgressReportsOf(ThreadMgr& manager, const Task_URLToFile_InputDat
     };
 }
 
+// One binding chain of the file task into part, continuing the kept bytes of it (none when kept
+// is 0) that validator names. digests are those of the bytes written, when they are the file's.
+HRESULT TransferIntoPart(WorkerContext& context, const Task_URLToFile_InputData& input,
+                         const std::wstring& address, HANDLE part, uint64_t kept,
+                         const std::string& validator, FileDigests& digests)
+{
+    URLDownloadCallbacker& callbacker = context.fileCallbacker;
+    callbacker.PrepareRequest(address, input.postData, input.headers);
+    callbacker.SetTargetFile(part, FolderOf(input.filePath),
+                             ProgressReportsOf(*context.manager, input));
+    callbacker.ResumePart(input.filePath, kept, validator);
+    HRESULT status = DownloadAndWait(address, callbacker);
+    digests = callbacker.FinishTargetFile();
+    callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
+    return status;
+}
+
+// The file arrives in its part, which keeps what an interrupted attempt received (see
+// partial_download.h): the next attempt asks for the rest. A server that will not continue it
+// is asked once more for the whole file.
 void RunFileTask(WorkerContext& context, TaskRecord& task)
 {
     URLDownloadCallbacker& callbacker = context.fileCallbacker;
@@ -108,34 +129,50 @@ void RunFileTask(WorkerContext& context, TaskRecord& task)
     auto* output = new Task_URLToFile_OutputData;
     task.output = output;
 
+    DWORD started = GetTickCount();
     CreateDirectoryPath(input.filePath);
-    std::string temp = input.filePath + ".downloading";
     DeleteFileA(input.filePath.c_str());
-    DeleteFileA(temp.c_str());
     std::wstring address = RequestAddress(input.requestUrl);
-    callbacker.PrepareRequest(address, input.postData, input.headers);
     if (!input.useCache)
         DeleteUrlCacheEntryW(address.c_str());
 
-    BaseWin::UniqueFileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    uint64_t kept = 0;
+    BaseWin::UniqueFileHandle part(OpenPart(input.filePath, kept));
     HRESULT status = E_FAIL;
-    if (file) {
-        callbacker.SetTargetFile(file.Get(), FolderOf(input.filePath),
-                                 ProgressReportsOf(*context.manager, input));
-        status = DownloadAndWait(address, callbacker);
-        output->digests = callbacker.FinishTargetFile();
-        callbacker.SetTargetFile(INVALID_HANDLE_VALUE, std::string());
-        file.Reset(); // closed before the file is moved into place
+    if (part) {
+        // Bytes of an unknown version are never continued, nor is the answer to a request with a
+        // body, which may differ each time.
+        std::string validator = ReadPartValidator(input.filePath);
+        if (kept == 0 || validator.empty() || !input.postData.empty()) {
+            RestartPart(part.Get(), input.filePath);
+            kept = 0;
+            validator.clear();
+        }
+        status =
+            TransferIntoPart(context, input, address, part.Get(), kept, validator, output->digests);
+        output->bytesReceived = callbacker.ReceivedBytes();
+        if (callbacker.WantsFreshStart()) {
+            RestartPart(part.Get(), input.filePath);
+            status = TransferIntoPart(context, input, address, part.Get(), 0, std::string(),
+                                      output->digests);
+            output->bytesReceived += callbacker.ReceivedBytes();
+        }
+        part.Reset(); // closed before the file is moved into place
     }
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
+    output->httpStatus = callbacker.HttpStatus();
+    output->bindingResult = FAILED(status) ? status : callbacker.BindingResult();
+    output->resumedFrom = callbacker.ResumedFrom();
+    bool keepPart = !output->ok && callbacker.KeepsPart();
     if (output->ok) {
         output->finalUrl = callbacker.FinalUrl();
-        output->ok = MoveFileA(temp.c_str(), input.filePath.c_str()) != 0;
+        output->ok = MoveFileA(PartPath(input.filePath).c_str(), input.filePath.c_str()) != 0;
     }
-    // A failed transfer leaves nothing behind for the caller to mistake for the file.
-    if (!output->ok)
-        DeleteFileA(temp.c_str());
+    // A failed transfer leaves nothing behind for the caller to mistake for the file; only an
+    // interrupted one keeps its part for the next attempt.
+    if (output->ok || !keepPart)
+        DiscardPartialDownload(input.filePath);
+    output->elapsedMs = GetTickCount() - started;
 }
 
 void RunStringTask(URLDownloadStringCallbacker& callbacker, TaskRecord& task)
@@ -162,11 +199,23 @@ void ReportFileTask(const TaskRecord& task)
 {
     const auto& input = static_cast<const Task_URLToFile_InputData&>(*task.input);
     const auto* output = static_cast<const Task_URLToFile_OutputData*>(task.output);
-    bool ok = output && output->ok;
-    std::string finalUrl = output ? WideToAnsi(output->finalUrl) : std::string();
-    FileDigests digests = ok ? output->digests : FileDigests();
-    URLToFileFinished->Invoke(input.url, input.reportPath, ok, finalUrl, input.tag, digests);
-    URLToFileFinishedBrief->Invoke(input.reportPath, finalUrl, input.tag);
+    URLToFileReport report;
+    report.url = input.url;
+    report.reportPath = input.reportPath;
+    report.tag = input.tag;
+    if (output) {
+        report.ok = output->ok;
+        report.finalUrl = WideToAnsi(output->finalUrl);
+        report.httpStatus = output->httpStatus;
+        report.bindingResult = output->bindingResult;
+        report.bytesReceived = output->bytesReceived;
+        report.resumedFrom = output->resumedFrom;
+        report.elapsedMs = output->elapsedMs;
+        if (report.ok)
+            report.digests = output->digests;
+    }
+    URLToFileFinished->Invoke(report);
+    URLToFileFinishedBrief->Invoke(input.reportPath, report.finalUrl, input.tag);
 }
 
 void ReportStringTask(const TaskRecord& task)

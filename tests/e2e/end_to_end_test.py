@@ -26,6 +26,7 @@ import traceback
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
 import installer_session as session  # noqa: E402
+import resume_servers  # noqa: E402
 
 SETUP_NAME = "setup.web.1001.exe"
 SETUP_WINDOWS_PATH = "C:\\dist\\" + SETUP_NAME
@@ -99,6 +100,7 @@ class Case:
 
     def __init__(self, args, name, serve=True):
         self.args = args
+        self.name = name
         self.folder = os.path.join(args.work, name)
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
@@ -131,6 +133,8 @@ class Case:
                 self.port = session.free_port()
 
     def make_server(self, log):
+        if self.name in RESUME_SERVERS:
+            return RESUME_SERVERS[self.name](self.out, self.port, log, rate=RESUME_RATE)
         return session.DemoServer(self.out, self.port, log, rate=TEST_RATE)
 
     def close(self, passed):
@@ -755,6 +759,8 @@ UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 # the connection limit that every run of setup.exe sets for itself and takes back when it ends.)
 WRITTEN_KEYS = [("HKCU\\" + UNINSTALL_KEY, ["/s"]), ("HKLM\\" + UNINSTALL_KEY, ["/s"]),
                 (START_PAGE_KEY, [])]
+
+
 UNINSTALLER = "C:\\VeloraPlay\\uninstall.exe"
 MANIFEST = ("VeloraPlay", "uninstall.manifest")
 
@@ -870,6 +876,58 @@ def install_and_close(case):
     window = case.launch()
     window.click("quick_install")
     case.wait_final_screen()
+
+
+# The archive whose download the resume cases kill: 100 MiB that no compression shrinks.
+BIG_ARCHIVE = "big.7z"
+BIG_BYTES = 100 << 20
+# Fast enough for the cases, slow enough for the kill to land in the middle of the big archive.
+RESUME_RATE = 20 << 20
+
+
+def make_big_archive(case, name):
+    """A 7z archive of BIG_BYTES random bytes stored uncompressed (-mx0), made in the case's folder
+    at test time; the same size for every name."""
+    tree = os.path.join(case.folder, name)
+    os.makedirs(tree)
+    with open(os.path.join(tree, "big.bin"), "wb") as f:
+        f.write(os.urandom(BIG_BYTES))
+    archive = os.path.join(case.folder, name + ".7z")
+    subprocess.run(["7zz", "a", "-mx0", archive, "big.bin"], cwd=tree, check=True,
+                   stdout=subprocess.DEVNULL)
+    return archive
+
+
+def kill_during_big_download(case):
+    """Publishes the big archive, starts a quick install and kills setup.exe once a quarter of the
+    archive has arrived; gives the number of requests logged until then."""
+    shutil.copy(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
+    case.list_archive(BIG_ARCHIVE)
+    window = case.launch()
+    window.click("quick_install")
+    part = case.wine.c_drive("VeloraPlay", "Download", BIG_ARCHIVE + ".downloading")
+    case.expect_running(session.wait_until,
+                        lambda: os.path.exists(part) and os.path.getsize(part) >= BIG_BYTES // 4,
+                        120, "a quarter of %s" % BIG_ARCHIVE)
+    case.process.kill()
+    case.process.wait(10)
+    # The server notices the closed connection at its next write.
+    time.sleep(1.0)
+    kept = os.path.getsize(part)
+    check(0 < kept < BIG_BYTES, "the killed download kept %d bytes" % kept)
+    check(os.path.exists(part + ".etag"), "no validator was stored beside the part")
+    return len(case.requests())
+
+
+def install_again(case):
+    """Runs setup.exe again, to the final screen, and checks what it installed."""
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen(timeout=180)
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    part = case.wine.c_drive("VeloraPlay", "Download", BIG_ARCHIVE + ".downloading")
+    check(not os.path.exists(part) and not os.path.exists(part + ".etag"),
+          "the part of %s is left behind" % BIG_ARCHIVE)
     window.click("close")
     case.wait_closed()
 
@@ -926,8 +984,79 @@ def case_uninstall_asks(case):
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 
 
+def check_resumed(case, first_run):
+    """The rerun asked for the rest of the big archive only: a Range request, fewer bytes than
+    the archive holds, and about one archive sent in all."""
+    ranges = case.server.ranges(BIG_ARCHIVE, first_run)
+    check(len(ranges) == 1 and ranges[0].startswith("bytes=") and ranges[0].endswith("-"),
+          "the rerun's Range requests for %s: %r" % (BIG_ARCHIVE, ranges))
+    rerun = case.server.sent(BIG_ARCHIVE, first_run)
+    check(0 < rerun < BIG_BYTES, "the rerun was sent %d bytes of %s" % (rerun, BIG_ARCHIVE))
+    total = case.server.sent(BIG_ARCHIVE)
+    check(total < BIG_BYTES * 5 // 4, "%d bytes of %s were sent in all" % (total, BIG_ARCHIVE))
+
+
+def case_killed_download_resumes(case):
+    """setup.exe killed during a 100 MiB archive: the next run asks for the rest with Range and
+    installs files identical to the published ones."""
+    first_run = kill_during_big_download(case)
+    install_again(case)
+    check_resumed(case, first_run)
+
+
+def case_server_ignoring_range(case):
+    """A server that ignores Range sends the whole archive again: the part is replaced, and the
+    installation succeeds."""
+    first_run = kill_during_big_download(case)
+    install_again(case)
+    check_equal(case.server.sent(BIG_ARCHIVE, first_run), os.path.getsize(
+        os.path.join(case.out, BIG_ARCHIVE)), "bytes of %s sent to the rerun" % BIG_ARCHIVE)
+
+
+def case_part_changed_on_server(case):
+    """The archive is replaced on the server by another of the same size and time stamp, so that
+    its validator still matches: the rerun continues the part, the checksums catch the mixed file,
+    and the retry fetches the new archive from its first byte."""
+    first_run = kill_during_big_download(case)
+    path = os.path.join(case.out, BIG_ARCHIVE)
+    before = os.stat(path)
+    replacement = make_big_archive(case, "replacement")
+    check_equal(os.path.getsize(replacement), before.st_size, "the size of the replacement")
+    shutil.copy(replacement, path)
+    os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+    case.list_archive(BIG_ARCHIVE)
+    install_again(case)
+    rerun = [r for r in case.requests()[first_run:]
+             if r.startswith(("GET /%s" % BIG_ARCHIVE, "RANGE /%s " % BIG_ARCHIVE))]
+    check(len(rerun) >= 3 and rerun[1].startswith("RANGE ") and
+          not rerun[-1].startswith("RANGE "),
+          "the rerun's requests for %s: %r" % (BIG_ARCHIVE, rerun))
+    check(case.server.sent(BIG_ARCHIVE, first_run) > before.st_size,
+          "the rerun was not sent the whole new archive")
+
+
+def case_nginx_killed_download_resumes(case):
+    """Against nginx with tools/nginx/release.conf, serving the release tools/publish made: a
+    killed download is continued with a Range request that nginx answers with the rest."""
+    first_run = kill_during_big_download(case)
+    install_again(case)
+    check_resumed(case, first_run)
+    check(any(" 206 range=bytes=" in r and r.startswith("GET /%s " % BIG_ARCHIVE)
+              for r in case.requests()[first_run:]), "nginx answered no Range request with 206")
+
+
+RESUME_SERVERS = {
+    "killed_download_resumes": resume_servers.RangeServer,
+    "server_ignoring_range": resume_servers.RangeIgnoringServer,
+    "part_changed_on_server": resume_servers.RangeServer,
+    "nginx_killed_download_resumes": resume_servers.NginxServer,
+}
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
+
+
 # The cases whose server is never started.
 UNSERVED = {"unreachable_server"}
 # The cases served by another server than the demo server.

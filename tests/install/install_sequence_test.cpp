@@ -4,6 +4,7 @@
 #include "install/install_sequence.h"
 #include "tests/install/read_shortcut.h"
 
+#include "base/log/log_file.h"
 #include "install/file_md5.h"
 #include "install/file_sha256.h"
 #include "install/install_failure.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -127,19 +129,23 @@ protected:
     }
 
     // Runs the installation to its end with the configured address of this case and the lines
-    // moreApp in the embedded configuration's [App].
-    bool Install(const std::string& sourceId = "1001", const std::string& moreApp = "")
+    // moreApp in the embedded configuration's [App]; with stopWhen, only until that holds (the
+    // installation is then dropped where it stands). False when neither came in time.
+    bool Install(const std::string& sourceId = "1001", const std::string& moreApp = "",
+                 const std::function<bool()>& stopWhen = nullptr)
     {
         std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
                            "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
-        InstallInputs inputs{folder, &lookup, nullptr, &screens};
+        InstallInputs inputs{folder, &lookup, nullptr, &screens, retryBaseMs};
         ContinuationRecord record;
         bool ended = TickUntil([&] {
             Handle_InstallProcess(record, inputs);
-            return record.resumePoint == ContinuationRecord::kFinished;
+            return record.resumePoint == ContinuationRecord::kFinished || (stopWhen && stopWhen());
         });
+        if (record.resumePoint != ContinuationRecord::kFinished)
+            return ended;
         Handle_InstallProcess(record, inputs);
         EXPECT_EQ(record.data, nullptr);
         return ended;
@@ -174,6 +180,7 @@ protected:
     IniFile config;
     TaggedConfig lookup;
     RecordingScreens screens;
+    uint32_t retryBaseMs = 10; // the retries of the cases follow each other quickly
 };
 
 TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
@@ -279,13 +286,57 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
+// An archive that fails is asked for again only after a wait, which doubles with each failure,
+// and on a later frame tick: the requests arrive at least that far apart.
+TEST_F(InstallSequence, RetriesWaitTwiceAsLongAfterEachFailure)
+{
+    ServeConfig(FileLine("a.7z")); // listed, but not on the server
+    retryBaseMs = 500;
+    std::vector<DWORD> asked; // when each request for a.7z was first seen
+    ASSERT_TRUE(Install("1001", "", [&] {
+        for (int seen = Requests("a.7z"); static_cast<int>(asked.size()) < seen;)
+            asked.push_back(GetTickCount());
+        return asked.size() >= 3;
+    }));
+    // The frame ticks come every 10 ms, so a request is seen at most that late.
+    EXPECT_GE(asked[1] - asked[0], retryBaseMs - 20);
+    EXPECT_GE(asked[2] - asked[1], 2 * retryBaseMs - 20);
+}
+
+// Every attempt at an archive is logged with its outcome, and a mismatch with the checksums the
+// answer listed and those the download has.
+TEST_F(InstallSequence, EachAttemptAndEachMismatchIsLogged)
+{
+    std::string log = folder + ".log";
+    ASSERT_TRUE(LogFile::Open(log));
+    Serve("a.7z", "a.7z");
+    std::string wrongSha256 = FileSha256Hex(Archive("b.7z"));
+    ServeConfig(FileLine("a.7z"), "", "a.7z=" + wrongSha256 + "\r\n");
+
+    ASSERT_TRUE(Install());
+    LogFile::Close();
+    std::string text = ReadBytes(log);
+    std::string address = TestServerUrl() + "/" + caseName + "/a.7z";
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        std::string line = "archive a.7z " + address + " attempt " + std::to_string(attempt) +
+                           ": HTTP 200, HRESULT 0x00000000, " +
+                           std::to_string(ReadBytes(Archive("a.7z")).size()) +
+                           " bytes, resumed from 0, ";
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    std::string mismatch = "archive a.7z does not match: MD5 expected " +
+                           FileMd5Hex(Archive("a.7z")) + ", got " + FileMd5Hex(Archive("a.7z")) +
+                           ", SHA-256 expected " + wrongSha256 + ", got " +
+                           FileSha256Hex(Archive("a.7z"));
+    EXPECT_NE(text.find(mismatch), std::string::npos) << text;
+}
+
 // Replaces the served b.7z by the good archive once the first (bad) download has been reported,
 // before the install sequence hears of it.
 std::string goodArchive, servedArchive;
-void RepairServedArchive(const std::string&, const std::string&, bool, const std::string&,
-                         const std::string& tag, const WorkerTaskThread::FileDigests&)
+void RepairServedArchive(const URLToFileReport& report)
 {
-    if (tag == "b.7z")
+    if (report.tag == "b.7z")
         CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
 }
 
@@ -308,12 +359,11 @@ TEST_F(InstallSequence, RetryAfterABadDownloadFetchesTheArchiveAgain)
 
 // Puts the good archive in place of the downloaded b.7z, and on the server, before the install
 // sequence hears of the download.
-void ReplaceDownloadedArchive(const std::string&, const std::string& path, bool, const std::string&,
-                              const std::string& tag, const WorkerTaskThread::FileDigests&)
+void ReplaceDownloadedArchive(const URLToFileReport& report)
 {
-    if (tag != "b.7z")
+    if (report.tag != "b.7z")
         return;
-    CopyFileA(goodArchive.c_str(), path.c_str(), FALSE);
+    CopyFileA(goodArchive.c_str(), report.reportPath.c_str(), FALSE);
     CopyFileA(goodArchive.c_str(), servedArchive.c_str(), FALSE);
 }
 

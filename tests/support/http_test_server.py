@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """HTTP server for the tests: serves a folder, plus routes under /_test/ for special answers.
 
-Usage: http_test_server.py ROOT PORT_FILE [LOG_FILE]
-Listens on 127.0.0.1 on a free port and writes that port number to PORT_FILE once it accepts
-connections. With LOG_FILE, every request is appended to it as one "METHOD PATH" line as soon as
-it arrives, so that tests can tell what was asked and how often. Files under ROOT are served at /;
-the test routes are:
+Usage: http_test_server.py [--port N] [--no-range] [--rate BYTES] ROOT PORT_FILE [LOG_FILE]
+Listens on 127.0.0.1 on a free port (or on N) and writes that port number to PORT_FILE once it
+accepts connections. With LOG_FILE, every request is appended to it as one "METHOD PATH" line as
+soon as it arrives, so that tests can tell what was asked and how often; a request with a Range
+header adds a line "RANGE PATH VALUE", and every file answer, once it ends, "SENT PATH BYTES" with
+the body bytes written, so that tests can sum them.
+
+Files under ROOT are served at / with Range support: a "Range: bytes=N-" (or N-M) request gets
+206 with Content-Range, one past the end 416; every file answer carries an ETag (of the file's
+size and modification time) and Last-Modified, and an If-Range that names neither of them gets
+the whole file (200). --no-range ignores every Range header (always 200, as a server without
+range support); --rate sends file bodies at about BYTES per second. The test routes are:
 
   /_test/redirect?to=PATH   302 to PATH
   /_test/echo               the method, a line feed, then the request body exactly
@@ -21,7 +28,16 @@ the test routes are:
   /_test/stall?ms=N         declares 128 KiB, sends half, waits N milliseconds, sends the rest
   /_test/drip?ms=N&bytes=B  sends B bytes every 100 ms for N milliseconds
   /_test/redirects?left=N   302 to itself with left=N-1; at 0 answers "arrived"
+  /_test/norange/PATH       the file PATH, whole, whatever Range asks (200)
+  /_test/drop/K/PATH        the file PATH as at /PATH, but the connection is closed after K body
+                            bytes
+  /_test/pause/K/PATH       the file PATH as at /PATH, but after K body bytes nothing more comes for
+                            a minute (a stall), then the connection is closed
+  /_test/offset/D/PATH      the file PATH, answering a Range request with a 206 whose range
+                            starts D bytes before the one asked for
 """
+import argparse
+import email.utils
 import http.server
 import os
 import sys
@@ -31,13 +47,30 @@ import urllib.parse
 
 log_file = None
 log_lock = threading.Lock()
+honour_range = True
+rate = 0  # body bytes per second of file answers; 0: as fast as possible
 
 
-def log_request_line(method, path):
+def log_request_line(*fields):
     if log_file is None:
         return
     with log_lock, open(log_file, "a") as f:
-        f.write("%s %s\n" % (method, path))
+        f.write(" ".join(str(field) for field in fields) + "\n")
+
+
+def requested_range(value, size):
+    """(first, last) of a "bytes=FIRST-[LAST]" value; None when it is not of that form (the header
+    is then ignored); "unsatisfiable" when it starts past the end."""
+    if not value or not value.startswith("bytes=") or "," in value:
+        return None
+    first, dash, last = value[len("bytes="):].strip().partition("-")
+    if not dash or not first.isdigit() or (last and not last.isdigit()):
+        return None
+    first = int(first)
+    last = min(int(last), size - 1) if last else size - 1
+    if first >= size:
+        return "unsatisfiable"
+    return (first, last) if first <= last else None
 
 
 def large_text():
@@ -105,6 +138,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_stalled(int(query.get("ms", "1000")) / 1000.0)
         elif route == "redirects":
             self.send_redirect_chain(int(query.get("left", "0")))
+        elif route.startswith("norange/"):
+            self.send_file(route[len("norange/"):], use_range=False)
+        elif route.startswith("drop/"):
+            count, _, path = route[len("drop/"):].partition("/")
+            self.send_file(path, drop_after=int(count))
+        elif route.startswith("pause/"):
+            count, _, path = route[len("pause/"):].partition("/")
+            self.send_file(path, drop_after=int(count), pause_after=60)
+        elif route.startswith("offset/"):
+            back, _, path = route[len("offset/"):].partition("/")
+            self.send_file(path, range_back=int(back))
         else:
             self.answer(b"unknown test route", status=404)
         return True
@@ -158,10 +202,79 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def send_file(self, relative, use_range=True, drop_after=None, range_back=0, pause_after=0):
+        """The file relative (to ROOT) with the validators and the Range handling described
+        above; the request's path is what the log names."""
+        path = self.translate_path("/" + relative.lstrip("/"))
+        if not os.path.isfile(path):
+            self.answer(b"no such file", status=404)
+            return
+        with open(path, "rb") as f:
+            stat = os.fstat(f.fileno())
+            size = stat.st_size
+            etag = '"%x-%x"' % (size, stat.st_mtime_ns)
+            modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
+            wanted = None
+            if use_range and honour_range:
+                wanted = requested_range(self.headers.get("Range"), size)
+                if_range = self.headers.get("If-Range")
+                if wanted is not None and if_range and if_range not in (etag, modified):
+                    wanted = None
+            if wanted == "unsatisfiable":
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                log_request_line("SENT", self.path, 0)
+                return
+            first, last = wanted if wanted else (0, size - 1)
+            first = max(0, first - range_back) if wanted else first
+            self.send_response(206 if wanted else 200)
+            if wanted:
+                self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, size))
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Length", str(last - first + 1))
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
+            self.send_header("Accept-Ranges", "bytes" if honour_range and use_range else "none")
+            self.end_headers()
+            f.seek(first)
+            self.send_body_of(f, last - first + 1, drop_after, pause_after)
+
+    def send_body_of(self, f, count, drop_after, pause_after):
+        """count bytes of f, at the server's rate, cut after drop_after of them when given (after a
+        pause of pause_after seconds); logs what was written."""
+        if drop_after is not None:
+            # The connection is closed after them, under the client's feet.
+            count = min(count, drop_after)
+            self.close_connection = True
+        sent = 0
+        block = 65536
+        started = time.monotonic()
+        try:
+            while sent < count:
+                data = f.read(min(block, count - sent))
+                if not data:
+                    break
+                self.wfile.write(data)
+                sent += len(data)
+                if rate:
+                    ahead = sent / rate - (time.monotonic() - started)
+                    if ahead > 0:
+                        time.sleep(ahead)
+            self.wfile.flush()
+            log_request_line("SENT", self.path, sent)
+            time.sleep(pause_after)
+        except OSError:
+            self.close_connection = True  # the client gave up
+            log_request_line("SENT", self.path, sent)
+
     def do_GET(self):
         log_request_line(self.command, self.path)
+        if "Range" in self.headers:
+            log_request_line("RANGE", self.path, self.headers["Range"])
         if not self.test_route():
-            super().do_GET()
+            self.send_file(urllib.parse.urlsplit(self.path).path)
 
     def do_POST(self):
         log_request_line(self.command, self.path)
@@ -177,17 +290,21 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
-    global log_file
-    if len(sys.argv) not in (3, 4):
-        sys.exit("usage: http_test_server.py ROOT PORT_FILE [LOG_FILE]")
-    root, port_file = sys.argv[1], sys.argv[2]
-    if len(sys.argv) == 4:
-        log_file = sys.argv[3]
-    handler = lambda *args, **kwargs: Handler(*args, directory=root, **kwargs)
-    server = Server(("127.0.0.1", 0), handler)
-    with open(port_file + ".tmp", "w") as f:
+    global log_file, honour_range, rate
+    parser = argparse.ArgumentParser(description="HTTP server for the tests")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--no-range", action="store_true")
+    parser.add_argument("--rate", type=int, default=0)
+    parser.add_argument("root")
+    parser.add_argument("port_file")
+    parser.add_argument("log_file", nargs="?")
+    args = parser.parse_args()
+    log_file, honour_range, rate = args.log_file, not args.no_range, args.rate
+    handler = lambda *a, **kwargs: Handler(*a, directory=args.root, **kwargs)
+    server = Server(("127.0.0.1", args.port), handler)
+    with open(args.port_file + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))
-    os.replace(port_file + ".tmp", port_file)
+    os.replace(args.port_file + ".tmp", args.port_file)
     server.serve_forever()
 
 

@@ -12,7 +12,8 @@ std::string TestServerUrl();
 // relative (with "/") inside the served folder, as a Windows path.
 std::string ServedPath(const std::string& relative);
 
-// The requests the server has received so far, one "METHOD PATH" each, in order of arrival.
+// The requests the server has received so far, one "METHOD PATH" each, in order of arrival, with
+// the "RANGE PATH VALUE" and "SENT PATH BYTES" lines of file answers among them.
 std::vector<std::string> ServerRequests();
 
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -95,11 +95,10 @@ bool AllArrived()
 
 int finished = 0;
 int succeeded = 0;
-void CountReport(const std::string&, const std::string&, bool ok, const std::string&,
-                 const std::string&, const WorkerTaskThread::FileDigests&)
+void CountReport(const URLToFileReport& report)
 {
     ++finished;
-    succeeded += ok ? 1 : 0;
+    succeeded += report.ok ? 1 : 0;
 }
 
 bool DownloadThroughThePool(int round)

@@ -59,7 +59,7 @@ struct Report {
     bool ok = false;
     bool file = false;
     DWORD thread = 0;
-    FileDigests digests;
+    URLToFileReport status; // of a file task
 };
 
 // Listens to the report lists the way the install sequence does.
@@ -68,10 +68,10 @@ struct Listener {
     std::vector<std::string> briefs;
     std::vector<TransferProgress> progress;
 
-    void OnFile(const std::string& url, const std::string& path, bool ok,
-                const std::string& finalUrl, const std::string& tag, const FileDigests& digests)
+    void OnFile(const URLToFileReport& r)
     {
-        reports.push_back({url, path, "", finalUrl, tag, ok, true, GetCurrentThreadId(), digests});
+        reports.push_back(
+            {r.url, r.reportPath, "", r.finalUrl, r.tag, r.ok, true, GetCurrentThreadId(), r});
     }
     void OnFileBrief(const std::string& path, const std::string& finalUrl, const std::string& tag)
     {
@@ -240,13 +240,117 @@ TEST_F(UrlTasks, FileDownloadsReportTheirProgressAndTheDigestsOfTheirBytes)
 
     const Report* drip = listener.Find("drip");
     ASSERT_TRUE(drip && drip->ok);
-    EXPECT_EQ(drip->digests.md5, Md5Of(std::string(dripped, 'x')));
-    EXPECT_EQ(drip->digests.sha256, Sha256Of(std::string(dripped, 'x')));
+    EXPECT_EQ(drip->status.digests.md5, Md5Of(std::string(dripped, 'x')));
+    EXPECT_EQ(drip->status.digests.sha256, Sha256Of(std::string(dripped, 'x')));
     const Report* whole = listener.Find("large");
     ASSERT_TRUE(whole && whole->ok);
     EXPECT_TRUE(ReadFile(folder + "large") == large);
-    EXPECT_EQ(whole->digests.md5, Md5Of(large));
-    EXPECT_EQ(whole->digests.sha256, Sha256Of(large));
+    EXPECT_EQ(whole->status.digests.md5, Md5Of(large));
+    EXPECT_EQ(whole->status.digests.sha256, Sha256Of(large));
+}
+
+// Bytes that no compression or coincidence makes look alike at another offset.
+std::string DistinctBytes(size_t count, unsigned seed)
+{
+    std::string bytes(count, '\0');
+    unsigned state = seed;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// The body bytes the server sent for requests whose path contains name, from its SENT lines.
+uint64_t BytesSentFor(const std::string& name)
+{
+    uint64_t sent = 0;
+    for (const std::string& line : ServerRequests()) {
+        if (line.rfind("SENT ", 0) == 0 && line.find(name) != std::string::npos)
+            sent += std::stoull(line.substr(line.rfind(' ') + 1));
+    }
+    return sent;
+}
+
+std::vector<std::string> RangesAskedFor(const std::string& name)
+{
+    std::vector<std::string> ranges;
+    for (const std::string& line : ServerRequests()) {
+        if (line.rfind("RANGE ", 0) == 0 && line.find(name) != std::string::npos)
+            ranges.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return ranges;
+}
+
+// A download cut off by the server keeps what arrived; the next one continues it only when the
+// server sends the rest of the same version from exactly the end of the part, and otherwise
+// fetches the whole file again. Either way the file ends up as served.
+TEST_F(UrlTasks, AnInterruptedDownloadIsContinuedOnlyFromTheSameVersionAtTheRightOffset)
+{
+    constexpr size_t kSize = 700000, kCut = 250000;
+    enum Change { kSameFile, kChangedFile, kWholePart };
+    struct Case {
+        const char* name;
+        const char* secondRoute; // "%s" is the served file
+        Change change;
+        DWORD status;                    // of the answer that completed the file
+        uint64_t resumedFrom;            // where the completing answer continued the part
+        std::vector<std::string> ranges; // the Range headers the server saw
+    } cases[] = {
+        {"dropped", "/%s", kSameFile, 206, kCut, {"bytes=250000-"}},
+        {"ignored", "/_test/norange/%s", kSameFile, 200, 0, {"bytes=250000-"}},
+        {"changed", "/%s", kChangedFile, 200, 0, {"bytes=250000-"}},
+        {"misplaced", "/_test/offset/10/%s", kSameFile, 200, 0, {"bytes=250000-"}},
+        {"complete", "/%s", kWholePart, 200, 0, {"bytes=700000-"}},
+    };
+    std::string folder = ScratchFolder("resume");
+    CreateDirectoryA(ServedPath("resume").c_str(), nullptr);
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string served = std::string("resume/") + c.name + ".bin";
+        std::string bytes = DistinctBytes(kSize, seed++);
+        WriteFile(ServedPath(served), bytes);
+        std::string path = folder + c.name + ".bin";
+
+        ASSERT_TRUE(
+            URLToFile(TestServerUrl() + "/_test/drop/" + std::to_string(kCut) + "/" + served, path,
+                      std::string(c.name) + " cut"));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& cut = listener.reports.back().status;
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.httpStatus, 200u);
+        EXPECT_EQ(cut.bytesReceived, kCut);
+        EXPECT_FALSE(Exists(path));
+        std::string part = ReadFile(path + ".downloading");
+        EXPECT_EQ(part.size(), kCut);
+        ASSERT_TRUE(part == bytes.substr(0, part.size())) << "the part differs from the file";
+        EXPECT_TRUE(Exists(path + ".downloading.etag"));
+
+        if (c.change == kChangedFile) {
+            bytes = DistinctBytes(kSize + 1, 1000 + seed); // of another size: another ETag
+            WriteFile(ServedPath(served), bytes);
+        } else if (c.change == kWholePart) {
+            WriteFile(path + ".downloading", bytes);
+        }
+        char route[200];
+        snprintf(route, sizeof route, c.secondRoute, served.c_str());
+        ASSERT_TRUE(URLToFile(TestServerUrl() + route, path, c.name));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& second = listener.reports.back().status;
+        EXPECT_TRUE(second.ok);
+        EXPECT_EQ(second.httpStatus, c.status);
+        EXPECT_EQ(second.bindingResult, S_OK);
+        EXPECT_EQ(second.resumedFrom, c.resumedFrom);
+        EXPECT_EQ(second.bytesReceived, bytes.size() - second.resumedFrom);
+        EXPECT_TRUE(ReadFile(path) == bytes) << "the file differs from the served one";
+        EXPECT_FALSE(Exists(path + ".downloading"));
+        EXPECT_FALSE(Exists(path + ".downloading.etag"));
+        EXPECT_EQ(RangesAskedFor(served), c.ranges);
+        if (c.status == 206) {
+            EXPECT_EQ(BytesSentFor(served), kSize) << "more was sent than the file holds";
+        }
+    }
 }
 
 TEST_F(UrlTasks, FailedTransfersReportFailureAndLeaveNoFile)
@@ -431,6 +535,56 @@ protected:
 // kCutOrFails: the services may stop reading at the declared length, and then deliver just the
 // declared body; more must never be taken.
 enum Outcome { kSucceeds, kFails, kCutOrFails, kNotTried };
+
+// The size of a file, also while a download holds it open for itself alone.
+uint64_t FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// A download that stalls, or that the pool's stop aborts, keeps what it received (the services
+// may hold back part of what the server sent before the pause), and the next download of the
+// file continues from there.
+TEST_F(UrlTasksAgainstHostileServers, AStalledOrStoppedDownloadKeepsItsPartForTheNext)
+{
+    constexpr size_t kSize = 400000, kFirst = 150000;
+    std::string folder = ScratchFolder("kept");
+    CreateDirectoryA(ServedPath("kept").c_str(), nullptr);
+    for (const char* name : {"stalled", "stopped"}) {
+        SCOPED_TRACE(name);
+        bool stop = std::string(name) == "stopped";
+        std::string served = std::string("kept/") + name + ".bin";
+        std::string bytes = DistinctBytes(kSize, stop ? 7 : 8);
+        WriteFile(ServedPath(served), bytes);
+        std::string path = folder + name + ".bin";
+        ASSERT_TRUE(URLToFile(
+            TestServerUrl() + "/_test/pause/" + std::to_string(kFirst) + "/" + served, path, name));
+        if (stop) {
+            ASSERT_TRUE(TickUntil([&] { return FileSize(path + ".downloading") > 0; }));
+            StopWorkerTasks();
+            StartWorkerTasks(limits);
+            listener.Listen();
+        } else {
+            ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+            EXPECT_FALSE(listener.reports.back().ok);
+        }
+        uint64_t kept = FileSize(path + ".downloading");
+        ASSERT_GT(kept, 0u);
+        ASSERT_LE(kept, kFirst);
+
+        ASSERT_TRUE(URLToFile(TestServerUrl() + "/" + served, path, std::string(name) + " again"));
+        ASSERT_TRUE(WaitForReports(listener.reports.size() + 1));
+        const URLToFileReport& again = listener.reports.back().status;
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(again.httpStatus, 206u);
+        EXPECT_EQ(again.resumedFrom, kept);
+        EXPECT_EQ(again.bytesReceived, kSize - kept);
+        EXPECT_TRUE(ReadFile(path) == bytes) << "the file differs from the served one";
+    }
+}
 
 TEST_F(UrlTasksAgainstHostileServers, TransfersSucceedOnlyWithTheWholeBodyWithinTheLimits)
 {
