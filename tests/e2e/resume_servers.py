@@ -32,6 +32,11 @@ class RangeServer(session.DemoServer):
             options.append("--no-range")
         return [sys.executable, HTTP_TEST_SERVER] + options + [self.root, ready, self.log]
 
+    def requests(self):
+        """Every line of the test server's log as written: its lines are not the demo server's
+        "METHOD PATH STATUS BYTES"."""
+        return self.log_lines()
+
     def sent(self, name, since=0):
         """The body bytes sent for the file name, by the requests logged from line since on."""
         return sum(int(line.split()[2]) for line in self.requests()[since:]
