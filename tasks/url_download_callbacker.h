@@ -71,6 +71,9 @@ public:
     // True once the last transfer has reported its stop.
     bool Stopped() const { return stopped; }
     const std::wstring& FinalUrl() const { return finalUrl; }
+    // The last answer's HTTP status (0 before one came) and the body bytes it delivered.
+    DWORD HttpStatus() const { return httpStatus; }
+    uint64_t ReceivedBytes() const { return receivedBytes; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
