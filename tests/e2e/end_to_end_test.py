@@ -410,7 +410,7 @@ def case_running_lobby(case):
         check_equal(case.answer_message_box(answer, title="提示"), LOBBY_RUNNING,
                     "the question about the running lobby")
         if answer == "no":
-            case.wait_closed()
+            check_equal(case.wait_closed(), EXIT_LOBBY_RUNNING, "the exit code after No")
             check(case.lobby_windows(), "the lobby was ended although the answer was No")
     case.wait_same_final_screen()
     check(not case.lobby_windows(), "the lobby still runs after the answer Yes")
@@ -509,7 +509,7 @@ def case_unsafe_entry_name(case):
                     archive, "rename", "xx/escape.txt", "../escape.txt"], check=True)
     case.list_archive("evil.7z")
     case.launch()
-    case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20))
+    case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20), EXIT_EXTRACTION_FAILED)
     for path in (case.wine.c_drive("escape.txt"), case.wine.c_drive("VeloraPlay", "escape.txt"),
                  case.wine.c_drive("VeloraPlay", "xx")):
         check(not os.path.exists(path), "%s was written" % path)
