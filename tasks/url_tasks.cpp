@@ -1,6 +1,7 @@
 #include "tasks/url_tasks.h"
 
 #include "base/files/folders.h"
+#include "base/log/log_line.h"
 #include "base/text/code_page_conversion.h"
 #include "base/win/unique_handle.h"
 #include "tasks/global_callbacks.h"
@@ -85,6 +86,17 @@ HRESULT DownloadAndWait(const std::wstring& address, URLDownloadCallbacker& call
             return status;
         DeleteUrlCacheEntryW(current.c_str());
     }
+}
+
+// One line per transfer for the log: what was asked, what the server said, how it ended.
+void LogTransfer(const std::string& url, HRESULT status, bool ok,
+                 const URLDownloadCallbacker& callbacker)
+{
+    LogFile::Printf("%s %s: HTTP %lu, HRESULT 0x%08lX, %llu bytes, final address %s",
+                    ok ? "fetched" : "failed", url.c_str(), callbacker.HttpStatus(),
+                    static_cast<unsigned long>(status),
+                    static_cast<unsigned long long>(callbacker.ReceivedBytes()),
+                    WideToAnsi(callbacker.FinalUrl()).c_str());
 }
 
 // The folder part of path, with its trailing separator; "" for a bare file name.
@@ -188,6 +200,7 @@ void RunStringTask(URLDownloadStringCallbacker& callbacker, TaskRecord& task)
 
     HRESULT status = DownloadAndWait(address, callbacker);
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
+    LogTransfer(input.url, status, output->ok, callbacker);
     if (output->ok) {
         output->content.swap(callbacker.received);
         output->finalUrl = callbacker.FinalUrl();

@@ -80,4 +80,17 @@ TEST(ParseCommandLine, NamesTheSwitchItRefuses)
     }
 }
 
+TEST(NamesSilentSwitch, FindsSlashSAsAWholeWordAnywhere)
+{
+    const struct {
+        const char* line;
+        bool silent;
+    } rows[] = {
+        {"/X /s", true},    {"/S", true}, {"\t/S\t/BOGUS", true}, {"/SILENT", false},
+        {"/LOG=/S", false}, {"", false},  {"S", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NamesSilentSwitch(row.line), row.silent) << row.line;
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // What the end-to-end tests cannot see from Linux, asked from inside the test's Wine prefix:
 //   e2e_probe msgbox TITLE ANSWER TIMEOUT_MS   waits for a message box titled TITLE, prints its
 //                                              text (UTF-8, one line per line of the box) and
-//                                              answers it with ANSWER: ok, yes or no
+//                                              answers it with ANSWER: ok, yes, no, retry or
+//                                              cancel (a button the box must have)
 //   e2e_probe shortcut LINK                    prints the link's target and working folder
 // Exit codes: 0 done, 1 no such box within the time or no such link, 2 bad arguments.
 #include <windows.h>
@@ -100,6 +101,10 @@ int AnswerId(const std::wstring& answer)
         return IDYES;
     if (answer == L"no")
         return IDNO;
+    if (answer == L"retry")
+        return IDRETRY;
+    if (answer == L"cancel")
+        return IDCANCEL;
     return 0;
 }
 
@@ -120,6 +125,11 @@ int AnswerMessageBox(const std::wstring& title, int answer, DWORD timeoutMs)
     std::wstring text;
     EnumChildWindows(search.found, CollectText, reinterpret_cast<LPARAM>(&text));
     Print(Utf8(text) + "\n");
+    // A box of another kind ends on any command: the button asked for proves its kind.
+    if (!GetDlgItem(search.found, answer)) {
+        Print("the box has no button " + std::to_string(answer) + "\n");
+        return 1;
+    }
     // The box's own dialog procedure ends it on the command of the button.
     PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(search.found, answer)));
@@ -139,7 +149,8 @@ int PrintShortcut(const std::wstring& path)
 
 int Usage()
 {
-    Print("usage: e2e_probe msgbox TITLE ok|yes|no TIMEOUT_MS | e2e_probe shortcut LINK\n");
+    Print("usage: e2e_probe msgbox TITLE ok|yes|no|retry|cancel TIMEOUT_MS | "
+          "e2e_probe shortcut LINK\n");
     return 2;
 }
 

@@ -20,6 +20,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import traceback
 
@@ -48,6 +49,13 @@ BRANDED_SPOT = (10, 300)
 BRANDED_COLOUR = (64, 160, 96)
 DOWNLOAD_FAILED = "安装失败：无法下载更新文件："
 EXTRACT_FAILED = "安装失败：无法解压文件 %s，错误%d"
+# The last line of every failure box, before the log's path.
+LOG_LINE = "\n\n日志文件："
+LOG_NAME = session.CAPTION + "-setup.log"
+STOP_QUESTION = "安装尚未完成，是否停止安装？\n\n点击 是 停止安装并退出，或点击 否 继续安装"
+# install/exit_codes.h
+EXIT_COMPLETED, EXIT_CONFIG_FAILED, EXIT_DOWNLOAD_FAILED, EXIT_EXTRACTION_FAILED = 0, 2, 3, 4
+EXIT_CANCELLED, EXIT_LOBBY_RUNNING, EXIT_BAD_COMMAND_LINE = 5, 7, 8
 
 
 class Failure(Exception):
@@ -187,18 +195,31 @@ class Case:
                                                             digest(data).hexdigest()))
 
     # The installer.
-    def launch(self, caption=session.CAPTION):
-        self.process = self.wine.start(SETUP_WINDOWS_PATH)
+    def launch(self, *switches, caption=session.CAPTION):
+        self.process = self.wine.start(SETUP_WINDOWS_PATH, *switches)
         self.window = session.InstallerWindow(self.xvfb.display, caption=caption)
         # Let the first frames draw the start screen.
         time.sleep(1.0)
         return self.window
 
     def wait_closed(self, timeout=30):
+        """Waits for the installer's end; gives its exit code."""
         try:
-            self.process.wait(timeout)
+            return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure("the installer window did not close within %d s" % timeout)
+
+    def log_text(self):
+        """The log the installer wrote into the temporary folder of the prefix's user."""
+        for base, _, names in os.walk(self.wine.c_drive("users")):
+            if LOG_NAME in names:
+                return open(os.path.join(base, LOG_NAME), encoding="utf-8").read()
+        raise Failure("no %s in the prefix" % LOG_NAME)
+
+    def check_log_names(self, *texts):
+        log = self.log_text()
+        for text in texts:
+            check(text in log, "the log does not name %r:\n%s" % (text, log))
 
     def screenshot(self, name):
         return self.window.screenshot(os.path.join(self.screens, name + ".png"))
@@ -241,23 +262,38 @@ class Case:
                 raise Failure("the installer ended early (exit code %s)" % self.process.poll())
             raise
 
-    def answer_message_box(self, answer="ok", title=session.CAPTION, timeout=60):
+    def answer_message_box(self, answer="ok", title=session.CAPTION, timeout=60, failure=True):
+        """Answers the box; gives its message without the line naming the log, which a failure
+        box must end with (the path it names is kept as box_log_path)."""
         code, output = self.wine.run(self.args.probe, "msgbox", title, answer,
                                      str(timeout * 1000), timeout=timeout + 30)
-        check(code == 0, "no message box titled %s appeared" % title)
-        return output.rstrip("\n")
+        check(code == 0, "no message box titled %s with the button %s: %s"
+              % (title, answer, output))
+        message, _, self.box_log_path = output.rstrip("\n").partition(LOG_LINE)
+        if failure and title == session.CAPTION:
+            check(self.box_log_path.endswith("\\" + LOG_NAME),
+                  "the box does not end with the log's path: %r" % output)
+        return message
 
     def lobby_windows(self):
         """The lobby's own windows: titled like the installer, but not of its size."""
-        found = self.window.xdotool("search", "--onlyvisible", "--name", "^%s$" % session.CAPTION)
-        sizes = [self.window.xdotool("getwindowgeometry", "--shell", w.decode()).stdout
+        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % session.CAPTION)
+        sizes = [self.xdotool("getwindowgeometry", "--shell", w.decode()).stdout
                  for w in found.stdout.split()]
         return [size for size in sizes if b"WIDTH=%d\n" % session.WINDOW_SIZE[0] not in size]
 
-    def expect_failure_message(self, expected):
+    def xdotool(self, *args):
+        """xdotool on the case's display, with or without an installer window."""
+        return subprocess.run(["xdotool"] + list(args), env=dict(os.environ,
+                              DISPLAY=self.xvfb.display), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+
+    def expect_failure_message(self, expected, code, answer="ok"):
+        """Quick install up to the failure box, answered with answer (Cancel for one that offers
+        Retry); the installer ends with code."""
         self.window.click("quick_install")
-        check_equal(self.answer_message_box(), expected, "the message box text")
-        self.wait_closed()
+        check_equal(self.answer_message_box(answer), expected, "the message box text")
+        check_equal(self.wait_closed(), code, "the exit code")
 
 
 def set_answer_key(text, section, key, value):
@@ -415,7 +451,7 @@ def case_running_lobby(case):
         check_equal(case.answer_message_box(answer, title="提示"), LOBBY_RUNNING,
                     "the question about the running lobby")
         if answer == "no":
-            case.wait_closed()
+            check_equal(case.wait_closed(), EXIT_LOBBY_RUNNING, "the exit code after No")
             check(case.lobby_windows(), "the lobby was ended although the answer was No")
     case.wait_same_final_screen()
     check(not case.lobby_windows(), "the lobby still runs after the answer Yes")
@@ -428,22 +464,39 @@ def case_server_error(case):
     text = "服务器正在维护，请稍后再试"
     case.write_answer("[CONFIG]\r\nerror= %s \r\n[FILES]\r\ncore.7z=%s\r\n" % (text, "0" * 32))
     case.launch()
-    case.expect_failure_message(text)
+    case.expect_failure_message(text, EXIT_CONFIG_FAILED)
     check_equal([r for r in case.requests() if ".7z" in r], [], "archive requests")
 
 
 def case_unreachable_server(case):
+    """A refused connection offers Retry; Cancel ends with the configuration's code, the log
+    naming the address asked."""
     case.launch()
-    case.expect_failure_message(CONNECT_FAILED)
+    case.expect_failure_message(CONNECT_FAILED, EXIT_CONFIG_FAILED, "cancel")
+    case.check_log_names("failed http://127.0.0.1:%d/install.ini?" % case.port,
+                         "retry declined", "exit code %d" % EXIT_CONFIG_FAILED)
+
+
+def case_missing_answer(case):
+    """A 404 for the install configuration offers Retry; the log names the status."""
+    os.remove(case.answer_path())
+    case.launch()
+    case.expect_failure_message(CONNECT_FAILED, EXIT_CONFIG_FAILED, "cancel")
+    case.check_log_names("HTTP 404", "configuration request to http://127.0.0.1:%d/" % case.port,
+                         "exit code %d" % EXIT_CONFIG_FAILED)
 
 
 def case_wrong_checksum(case):
-    """An archive that never matches its checksum is fetched exactly six times."""
+    """An archive that never matches its checksum is fetched exactly six times, then Retry is
+    offered; the log names the checksum that failed."""
     media = case.archive("media")
     case.set_checksum(media, "0" * 32)
     case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    case.expect_failure_message(DOWNLOAD_FAILED + media, EXIT_DOWNLOAD_FAILED, "cancel")
     check_equal(case.requests().count("GET /" + media), 6, "requests for " + media)
+    served = hashlib.md5(open(os.path.join(case.out, media), "rb").read()).hexdigest()
+    case.check_log_names("archive %s does not match: MD5 expected %s, got %s"
+                         % (media, "0" * 32, served), "exit code %d" % EXIT_DOWNLOAD_FAILED)
 
 
 def case_corrupt_archive(case):
@@ -454,7 +507,36 @@ def case_corrupt_archive(case):
     open(path, "wb").write(data[:len(data) // 2])
     case.list_archive(core)
     case.launch()
-    case.expect_failure_message(EXTRACT_FAILED % (core, 6))
+    case.expect_failure_message(EXTRACT_FAILED % (core, 6), EXIT_EXTRACTION_FAILED)
+    case.check_log_names("Download\\%s: result 6" % core, "exit code %d" % EXIT_EXTRACTION_FAILED)
+
+
+def case_retry_after_the_server_is_back(case):
+    """With the server down the box offers Retry; once the server is up, Retry installs."""
+    window = case.launch()
+    window.click("quick_install")
+    case.expect_running(session.wait_until, case.lobby_windows, 60, "the Retry box")
+    case.server = case.make_server(os.path.join(case.folder, "requests.log"))
+    check_equal(case.answer_message_box("retry"), CONNECT_FAILED, "the message box text")
+    case.wait_final_screen()
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    window.click("close")
+    check_equal(case.wait_closed(), EXIT_COMPLETED, "the exit code")
+    case.check_log_names("retry chosen", "installation completed", "exit code 0")
+
+
+def case_stop_with_alt_f4(case):
+    """Alt+F4 on the progress screen asks; Yes stops the transfers and ends as cancelled."""
+    window = case.launch()
+    window.click("quick_install")
+    case.expect_running(session.wait_until,
+                        lambda: any(".7z" in r for r in case.requests()), 30, "a download")
+    window.xdotool("mousemove", window.origin[0] + 300, window.origin[1] + 100)
+    window.xdotool("key", "alt+F4")
+    check_equal(case.answer_message_box("yes", title="提示"), STOP_QUESTION, "the question")
+    check_equal(case.wait_closed(), EXIT_CANCELLED, "the exit code")
+    check(not os.path.exists(case.install_ini()), "the install INI was written")
+    case.check_log_names("the user stopped the installation", "exit code %d" % EXIT_CANCELLED)
 
 
 def case_unsafe_entry_name(case):
@@ -470,7 +552,7 @@ def case_unsafe_entry_name(case):
                     archive, "rename", "xx/escape.txt", "../escape.txt"], check=True)
     case.list_archive("evil.7z")
     case.launch()
-    case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20))
+    case.expect_failure_message(EXTRACT_FAILED % ("evil.7z", 20), EXIT_EXTRACTION_FAILED)
     for path in (case.wine.c_drive("escape.txt"), case.wine.c_drive("VeloraPlay", "escape.txt"),
                  case.wine.c_drive("VeloraPlay", "xx")):
         check(not os.path.exists(path), "%s was written" % path)
@@ -503,7 +585,7 @@ def other_key(case):
 def expect_answer_refused(case):
     """The installer refuses the answer before it downloads or writes anything."""
     case.launch()
-    case.expect_failure_message(NOT_VERIFIED)
+    case.expect_failure_message(NOT_VERIFIED, EXIT_CONFIG_FAILED)
     check_equal([r for r in case.requests() if ".7z" in r], [], "archive requests")
     folder = case.wine.c_drive("VeloraPlay")
     check_equal(files_below(folder) if os.path.isdir(folder) else [], [],
@@ -543,7 +625,7 @@ def case_sha256_mismatch(case):
     case.rewrite_answer(lambda text: set_answer_key(text, "FILES_SHA256", media,
                                                     hashlib.sha256(other).hexdigest()))
     case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    case.expect_failure_message(DOWNLOAD_FAILED + media, EXIT_DOWNLOAD_FAILED, "cancel")
     check_equal(case.requests().count("GET /" + media), 6, "requests for " + media)
     check(not os.path.exists(case.wine.c_drive("VeloraPlay", "Download", media)),
           "the mismatching %s was kept" % media)
@@ -621,7 +703,7 @@ def case_archive_missing_from_server(case):
     media = case.archive("media")
     os.remove(os.path.join(case.out, media))
     case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + media)
+    case.expect_failure_message(DOWNLOAD_FAILED + media, EXIT_DOWNLOAD_FAILED, "cancel")
     answers = [line for line in case.server.log_lines() if line.startswith("GET /%s " % media)]
     check_equal(len(answers), 6, "requests for " + media)
     check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
@@ -749,8 +831,9 @@ def case_branded_installer(case):
     case.server = None
     window = case.launch(caption)
     window.click("quick_install")
-    check_equal(case.answer_message_box(title=caption), CONNECT_FAILED, "the message box text")
-    case.wait_closed()
+    check_equal(case.answer_message_box("cancel", title=caption), CONNECT_FAILED,
+                "the message box text")
+    check_equal(case.wait_closed(), EXIT_CONFIG_FAILED, "the exit code")
 
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
@@ -970,10 +1053,10 @@ def case_uninstall_asks(case):
     install_and_close(case)
     for answer, code in (("no", 5), ("yes", 0)):
         process = case.wine.start(UNINSTALLER, "/uninstall")
-        check_equal(case.answer_message_box(answer), "确定要完全移除 VeloraPlay 及其所有组件吗？",
-                    "the removal's question")
+        check_equal(case.answer_message_box(answer, failure=False),
+                    "确定要完全移除 VeloraPlay 及其所有组件吗？", "the removal's question")
         if answer == "yes":
-            check_equal(case.answer_message_box(), "VeloraPlay 已成功地从您的计算机移除。",
+            check_equal(case.answer_message_box(failure=False), "VeloraPlay 已成功地从您的计算机移除。",
                         "the message after the removal")
         check_equal(process.wait(60), code, "the exit code after the answer " + answer)
         if answer == "no":
@@ -1053,12 +1136,93 @@ RESUME_SERVERS = {
 }
 
 
+class WindowWatch:
+    """Polls the display for mapped windows of setup.exe (Wine names their class after the
+    program; the lobby's are not counted) until stopped; keeps what it saw."""
+
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.seen, self.running = [], True
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        while self.running:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname",
+                                    "^setup"],
+                                   env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL).stdout.split()
+            self.seen += [w for w in found if w not in self.seen]
+            time.sleep(0.1)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.seen
+
+
+def run_silent(case, *switches, timeout=120):
+    """setup.exe with switches, watched for windows throughout; gives its exit code."""
+    watch = WindowWatch(case.xvfb.display)
+    try:
+        process = case.wine.start(SETUP_WINDOWS_PATH, *switches)
+        code = process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise Failure("setup.exe %s did not end within %d s" % (" ".join(switches), timeout))
+    finally:
+        windows = watch.stop()
+    check_equal(windows, [], "windows mapped by setup.exe %s" % " ".join(switches))
+    return code
+
+
+def case_silent_install(case):
+    """/S /D= installs into the folder with no window; a second /S while the lobby that /START
+    started runs ends with EXIT_LOBBY_RUNNING and leaves it running; /CLOSEAPPS ends it."""
+    start_page_before = case.wine.registry_value(START_PAGE_KEY, "Start Page")
+    check_equal(run_silent(case, "/S", "/START", "/D=C:\\SilentGames\\Velora"), 0,
+                "the exit code of the silent install")
+    check_installed(case, ["SilentGames", "Velora"], "C:\\SilentGames\\Velora")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), start_page_before,
+                "the start page without /HOMEPAGE")
+    marker = case.wine.c_drive("SilentGames", "Velora", "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and os.path.getsize(marker), 30,
+                       "the lobby's start marker")
+    case.check_log_names("silent installation into C:\\SilentGames\\Velora", "exit code 0")
+
+    check_equal(run_silent(case, "/S"), EXIT_LOBBY_RUNNING, "the exit code with the lobby running")
+    check(case.lobby_windows(), "the lobby was ended without /CLOSEAPPS")
+    case.check_log_names("VeloraPlay.exe is running", "a running lobby was not closed",
+                         "exit code %d" % EXIT_LOBBY_RUNNING)
+    check_equal(run_silent(case, "/S", "/CLOSEAPPS", "/HOMEPAGE"), 0,
+                "the exit code with /CLOSEAPPS")
+    check(not case.lobby_windows(), "the lobby still runs after /CLOSEAPPS")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), HOMEPAGE,
+                "the start page with /HOMEPAGE")
+
+
+def case_unknown_switch(case):
+    """An unknown switch ends at once with its code and the usage in the log, with a box only
+    when /S is not given."""
+    check_equal(run_silent(case, "/S", "/BOGUS"), EXIT_BAD_COMMAND_LINE, "the exit code")
+    case.check_log_names("unknown switch: /BOGUS", "usage: setup.exe [/S]",
+                         "exit code %d" % EXIT_BAD_COMMAND_LINE)
+    watch = WindowWatch(case.xvfb.display)
+    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/BOGUS")
+    message = case.answer_message_box("ok", title="错误")
+    check(message.startswith("unknown switch: /BOGUS\n\nusage: setup.exe"), message)
+    check_equal(case.wait_closed(), EXIT_BAD_COMMAND_LINE, "the exit code with the box")
+    # The watch of the silent runs sees a box like this one.
+    check(watch.stop(), "the box of the refused command line was not seen")
+    check_equal(case.requests(), [], "requests")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 
 
 # The cases whose server is never started.
-UNSERVED = {"unreachable_server"}
+UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 # The cases served by another server than the demo server.
 CASE_TYPES = {"republish_during_install": GatedCase}
 

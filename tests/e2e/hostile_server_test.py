@@ -327,9 +327,10 @@ def check_memory(monitor):
           % (monitor.peak_kb >> 10))
 
 
-def run_to_message(case, expected, failed_archive=None, watch=None):
+def run_to_message(case, expected, failed_archive=None, watch=None, answer="ok"):
     """Quick install up to the message box: its text, the window closing, nothing written outside
-    the install folder, nothing left to download, memory bounded."""
+    the install folder, nothing left to download, memory bounded. A box that offers Retry is
+    answered with Cancel."""
     before = drive_c_listing(case)
     case.launch()
     monitor = Monitor(case)
@@ -340,7 +341,7 @@ def run_to_message(case, expected, failed_archive=None, watch=None):
         time.sleep(0.3)
         print("peak memory of the installer: %d MB" % (monitor.peak_kb >> 10))
         check_memory(monitor)
-        check_equal(case.answer_message_box(timeout=10), expected, "the message box text")
+        check_equal(case.answer_message_box(answer, timeout=10), expected, "the message box text")
         case.wait_closed(CLOSE_TIMEOUT)
     finally:
         monitor.stop()
@@ -390,7 +391,7 @@ def too_many_answer_requests(case):
 
 
 def run_bad_answer(case):
-    run_to_message(case, e2e.CONNECT_FAILED, watch=too_many_answer_requests)
+    run_to_message(case, e2e.CONNECT_FAILED, watch=too_many_answer_requests, answer="cancel")
     check(not os.path.exists(case.install_ini()), "the install INI was written")
     check_equal(case.archive_requests(), [], "archive requests")
     check(too_many_answer_requests(case) is None, too_many_answer_requests(case))
@@ -436,7 +437,8 @@ def endless_archive(case):
     """An archive whose body goes on past its declared length: every attempt fails at once, so
     that it is fetched exactly six times, and none of the surplus is kept."""
     media = case.archive("media")
-    run_to_message(case, e2e.DOWNLOAD_FAILED + media, media, watch=taken_past_declared)
+    run_to_message(case, e2e.DOWNLOAD_FAILED + media, media, watch=taken_past_declared,
+                   answer="cancel")
     check_equal(case.get_requests().count("GET /" + media), ARCHIVE_ATTEMPTS,
                 "requests for " + media)
 

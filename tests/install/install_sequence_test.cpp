@@ -80,12 +80,29 @@ public:
         if (statuses.empty() || statuses.back() != text)
             statuses.push_back(text);
     }
-    void QuitWithMessage(const std::string& message) override { quits.push_back(message); }
+    void QuitWithMessage(const std::string& message, InstallerExitCode code) override
+    {
+        quits.push_back(message);
+        codes.push_back(code);
+    }
+    // Answers with retryAnswers in turn (Cancel once they are spent), after calling beforeAnswer.
+    bool OfferRetry(const std::string& message) override
+    {
+        retryOffers.push_back(message);
+        if (beforeAnswer)
+            beforeAnswer();
+        size_t asked = retryOffers.size();
+        return asked <= retryAnswers.size() && retryAnswers[asked - 1];
+    }
     void ShowFinalScreen() override { ++finalScreens; }
 
     std::vector<int> progress;
     std::vector<std::string> statuses;
     std::vector<std::string> quits;
+    std::vector<InstallerExitCode> codes;
+    std::vector<std::string> retryOffers;
+    std::vector<bool> retryAnswers;
+    std::function<void()> beforeAnswer;
     int finalScreens = 0;
 };
 
@@ -138,7 +155,8 @@ protected:
                            "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
-        InstallInputs inputs{folder, &lookup, nullptr, &screens, retryBaseMs};
+        InstallInputs inputs{folder,     &lookup, nullptr, &screens, RunningLobbyPolicy::ASK_USER,
+                             retryBaseMs};
         ContinuationRecord record;
         bool ended = TickUntil([&] {
             Handle_InstallProcess(record, inputs);
@@ -261,7 +279,9 @@ TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
     ServeConfig("a.7z=" + md5 + "\r\n");
 
     ASSERT_TRUE(Install());
-    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(screens.retryOffers, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(screens.quits, std::vector<std::string>{""});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_DOWNLOAD_FAILED});
     EXPECT_EQ(Requests("a.7z"), 6);
     EXPECT_EQ(screens.finalScreens, 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
@@ -280,7 +300,9 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
     ServeConfig(FileLine("a.7z"), "", "a.7z=" + FileSha256Hex(Archive("b.7z")) + "\r\n");
 
     ASSERT_TRUE(Install());
-    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(screens.retryOffers, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+    EXPECT_EQ(screens.quits, std::vector<std::string>{""});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_DOWNLOAD_FAILED});
     EXPECT_EQ(Requests("a.7z"), 6);
     EXPECT_EQ(screens.finalScreens, 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
@@ -392,6 +414,8 @@ TEST_F(InstallSequence, ArchiveThatCannotBeExtractedFailsWithItsNameAndCode)
 
     ASSERT_TRUE(Install());
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法解压文件 broken.7z，错误17"});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_EXTRACTION_FAILED});
+    EXPECT_TRUE(screens.retryOffers.empty());
     EXPECT_EQ(screens.progress.back(), 90);
     EXPECT_EQ(screens.finalScreens, 0);
     ExpectExtracted("a.7z");
@@ -456,7 +480,10 @@ TEST_F(InstallSequence, PageWithoutAnInstallSectionFailsLikeNoConnection)
     WriteFile(Served("install.ini"), "<html><body><h1>It works!</h1></body></html>\n");
 
     ASSERT_TRUE(Install());
-    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
+    EXPECT_EQ(screens.retryOffers,
+              std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
+    EXPECT_EQ(screens.quits, std::vector<std::string>{""});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_CONFIG_FAILED});
     EXPECT_EQ(screens.finalScreens, 0);
     EXPECT_FALSE(Exists(folder + "\\Config\\Config.ini"));
 }
@@ -470,6 +497,7 @@ TEST_F(InstallSequence, InstallFolderThatCannotBeCreatedFailsBeforeAnyRequest)
 
     ASSERT_TRUE(Install());
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：无法创建安装目录"});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_FOLDER_FAILED});
     EXPECT_TRUE(screens.progress.empty());
     EXPECT_EQ(Requests("install.ini"), 0);
     EXPECT_EQ(screens.finalScreens, 0);
@@ -479,10 +507,42 @@ TEST_F(InstallSequence, FailedConfigurationRequestEndsTheInstallation)
 {
     // Nothing is served as install.ini: the server answers 404.
     ASSERT_TRUE(Install());
-    ASSERT_EQ(screens.quits.size(), 1u);
-    EXPECT_EQ(screens.quits[0], "安装失败：连接更新服务器失败，请稍后再试");
+    EXPECT_EQ(screens.retryOffers,
+              std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
+    EXPECT_EQ(screens.quits, std::vector<std::string>{""});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_CONFIG_FAILED});
     EXPECT_EQ(screens.progress, std::vector<int>{3});
     EXPECT_EQ(screens.finalScreens, 0);
+}
+
+TEST_F(InstallSequence, RetryAfterAFailedConfigurationRequestAsksAgainAndInstalls)
+{
+    Serve("a.7z", "a.7z");
+    // The first request finds nothing (404); the answer is there when Retry is chosen.
+    screens.retryAnswers = {true};
+    screens.beforeAnswer = [this] { ServeConfig(FileLine("a.7z")); };
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.retryOffers.size(), 1u);
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_EQ(Requests("install.ini"), 2);
+    ExpectExtracted("a.7z");
+}
+
+TEST_F(InstallSequence, RetryAfterTheDownloadsGaveUpFetchesTheArchiveAgain)
+{
+    WriteFile(Served("b.7z"), "damaged on the server");
+    ServeConfig(FileLine("b.7z"));
+    screens.retryAnswers = {true};
+    screens.beforeAnswer = [this] { Serve("b.7z", "b.7z"); };
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.retryOffers, std::vector<std::string>{"安装失败：无法下载更新文件：b.7z"});
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_EQ(Requests("b.7z"), 7);
+    ExpectExtracted("b.7z");
 }
 
 // The answer make_signed_answers.py signed for a.7z, and the keys it wrote.
@@ -523,6 +583,8 @@ TEST_F(InstallSequence, SignedAnswerWithoutASha256IsRefusedBeforeAnyDownload)
     EXPECT_TRUE(installState.answerSigned);
     EXPECT_EQ(screens.quits,
               std::vector<std::string>{"安装失败：服务器回应未通过校验，请稍后再试"});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_CONFIG_FAILED});
+    EXPECT_TRUE(screens.retryOffers.empty());
     EXPECT_EQ(screens.finalScreens, 0);
     EXPECT_EQ(Requests("a.7z") + Requests("b.7z"), 0);
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
