@@ -793,6 +793,7 @@ def case_start_screen_at_150_percent(case):
         check(shots[96][index] == shots[144][index],
               "the %s at 150 %% differs from the one at 100 %%" % what)
 
+
 def recoloured_skin(folder, colour):
     """A copy of the installer's skin folder in folder whose panel background (the palette entry
     of bg.bmp at BRANDED_SPOT) is colour."""
@@ -816,7 +817,7 @@ def case_branded_installer(case):
     caption = "星辰乐园 Setup"
     case.install_copy(case.args.setup, caption=caption,
                       skin=recoloured_skin(case.folder, BRANDED_COLOUR))
-    window = case.launch(caption)
+    window = case.launch(caption=caption)
     spot = session.Screen(case.xvfb.display).pixel(window.origin[0] + BRANDED_SPOT[0],
                                                     window.origin[1] + BRANDED_SPOT[1])
     check(all(abs(a - b) <= 8 for a, b in zip(spot, BRANDED_COLOUR)),
@@ -829,7 +830,7 @@ def case_branded_installer(case):
 
     case.server.stop()
     case.server = None
-    window = case.launch(caption)
+    window = case.launch(caption=caption)
     window.click("quick_install")
     check_equal(case.answer_message_box("cancel", title=caption), CONNECT_FAILED,
                 "the message box text")
