@@ -838,11 +838,11 @@ def case_branded_installer(case):
 
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
-# The keys the installation writes into, as the removal must leave them: the Uninstall keys with
-# everything below them, the start page's key for its own values. (Its FeatureControl subkeys hold
-# the connection limit that every run of setup.exe sets for itself and takes back when it ends.)
+# The keys the installation writes into, as the removal must leave them, with everything below
+# them: the Uninstall keys, and the start page's key (whose FeatureControl subkeys hold the
+# connection limit that every run of setup.exe sets for itself and takes back when it ends).
 WRITTEN_KEYS = [("HKCU\\" + UNINSTALL_KEY, ["/s"]), ("HKLM\\" + UNINSTALL_KEY, ["/s"]),
-                (START_PAGE_KEY, [])]
+                (START_PAGE_KEY, ["/s"])]
 
 
 UNINSTALLER = "C:\\VeloraPlay\\uninstall.exe"
