@@ -380,3 +380,25 @@ TEST(SignedAnswerLacksSha256, HoldsOnlyForASignedAnswerWithAnArchiveWithoutOne)
 }
 
 } // namespace
+
+TEST(IsStaleDownload, KeepsTheNamedArchivesAndTheirParts)
+{
+    std::vector<FileEntry> files(2);
+    files[0].name = "core-0123456789abcdef.7z";
+    files[1].name = "media-fedcba9876543210.7z";
+    const struct {
+        const char* fileName;
+        bool stale;
+    } cases[] = {
+        {"core-0123456789abcdef.7z", false},
+        {"CORE-0123456789ABCDEF.7Z", false},
+        {"media-fedcba9876543210.7z.downloading", false},
+        {"media-fedcba9876543210.7z.downloading.etag", false},
+        {"core-1111111111111111.7z", true},
+        {"core-1111111111111111.7z.downloading", true},
+        {"core.7z", true},
+        {"core-0123456789abcdef.7z.old", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStaleDownload(c.fileName, files), c.stale) << c.fileName;
+}

@@ -271,6 +271,28 @@ TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain
     }
 }
 
+// A new release names its archives anew: once an installation is complete the download folder
+// holds the archives of the answer, not those of earlier releases (folders are left alone).
+TEST_F(InstallSequence, ArchivesOfEarlierReleasesLeaveTheDownloadFolder)
+{
+    const std::string download = folder + "\\Download\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(download.c_str(), nullptr);
+    CreateDirectoryA((download + "kept folder").c_str(), nullptr);
+    for (const char* earlier : {"a-0000000000000000.7z", "b.7z.downloading"})
+        WriteFile(download + earlier, "an earlier release");
+    Serve("a.7z", "a.7z");
+    ServeConfig(FileLine("a.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_NE(GetFileAttributesA((download + "a.7z").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((download + "kept folder").c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const char* earlier : {"a-0000000000000000.7z", "b.7z.downloading"})
+        EXPECT_EQ(GetFileAttributesA((download + earlier).c_str()), INVALID_FILE_ATTRIBUTES)
+            << earlier;
+}
+
 TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
 {
     Serve("a.7z", "a.7z");
