@@ -51,7 +51,9 @@ void CreateEntryFolders(const std::wstring& destination, std::wstring& name)
     }
 }
 
-bool WriteEntryFile(const std::wstring& path, const Byte* data, size_t size)
+// Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
+// or writing failure, a checksum that does not match) is removed rather than left half written.
+int WriteEntryFile(ArchiveReader& reader, uint32_t index, const std::wstring& path)
 {
     // An earlier installation leaves read-only files read-only; installing again must still
     // replace them.
@@ -63,11 +65,17 @@ bool WriteEntryFile(const std::wstring& path, const Byte* data, size_t size)
     CSzFile file;
     File_Construct(&file);
     if (OutFile_OpenW(&file, path.c_str()) != 0)
-        return false;
-    size_t written = size;
-    bool complete = File_Write(&file, data, &written) == 0 && written == size;
-    bool closed = File_Close(&file) == 0;
-    return complete && closed;
+        return EXTRACT_CANNOT_WRITE;
+    int result = reader.ReadEntry(index, [&file](const Byte* data, size_t size) {
+        size_t written = size;
+        return File_Write(&file, data, &written) == 0 && written == size ? EXTRACT_OK
+                                                                         : EXTRACT_CANNOT_WRITE;
+    });
+    if (File_Close(&file) != 0 && result == EXTRACT_OK)
+        result = EXTRACT_CANNOT_WRITE;
+    if (result != EXTRACT_OK)
+        DeleteFileW(path.c_str());
+    return result;
 }
 
 void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wstring& path)
@@ -77,18 +85,13 @@ void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wst
         SetFileAttributesW(path.c_str(), attributes);
 }
 
-// Writes the entries in archive order, so that each solid block is decoded once.
+// Writes the entries in archive order, so that each solid block is decoded once, as a stream.
 int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
 {
     std::u16string name;
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
         if (!reader.EntryName(i, name))
             return EXTRACT_NO_MEMORY;
-        const Byte* data = nullptr;
-        size_t size = 0;
-        int result = reader.ReadEntry(i, data, size);
-        if (result != SZ_OK)
-            return result;
         std::wstring relative(name.begin(), name.end());
         CreateEntryFolders(destination, relative);
         std::wstring path = destination + L"\\" + relative;
@@ -96,8 +99,9 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
             CreateDirectoryW(path.c_str(), nullptr);
             continue;
         }
-        if (!WriteEntryFile(path, data, size))
-            return EXTRACT_CANNOT_WRITE;
+        int result = WriteEntryFile(reader, i, path);
+        if (result != EXTRACT_OK)
+            return result;
         ApplyAttributes(reader, i, path);
     }
     return EXTRACT_OK;

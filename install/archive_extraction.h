@@ -9,11 +9,11 @@
 
 // Extracts every entry of the archive at archivePath (ANSI) into destination ("." when empty):
 // folders are created as needed, existing files replaced, stored attributes applied afterwards.
-// A solid block is decoded once for all the entries it holds. Nothing is written of an archive
+// A solid block is decoded once for all the entries it holds, straight into the files. Nothing is written of an archive
 // whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving destination
 // (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin, the free
 // space of destination's volume (EXTRACT_TOO_LARGE). The first failure while writing ends the
-// extraction; entries written before it stay.
+// extraction; entries written before it stay, the entry it stopped in is removed.
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
               uint64_t ceilingBytes = kDefaultArchiveCeilingBytes);
 
