@@ -4,9 +4,13 @@
 #include "install/archive_reader.h"
 #include "install/install_state.h"
 
+#include "base/win/unique_handle.h"
+
 #include <windows.h>
 
 #include "7zFile.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -42,67 +46,107 @@ uint64_t FreeBytes(const std::wstring& folder)
     return available.QuadPart;
 }
 
-// Creates destination's folders on the way to the entry and turns the entry's "/" into "\".
-void CreateEntryFolders(const std::wstring& destination, std::wstring& name)
-{
-    for (size_t at = name.find(L'/'); at != std::wstring::npos; at = name.find(L'/', at + 1)) {
-        CreateDirectoryW((destination + L"\\" + name.substr(0, at)).c_str(), nullptr);
-        name[at] = L'\\';
+// The attributes a new file can be given when it is created; the rest (folder, compressed,
+// sparse, ...) describe what the file system made of it.
+const DWORD kCreatableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Writes the entries below destination with as few calls per entry as Windows allows: each
+// folder is created once, each file with one CreateFileW that gives it its attributes and one
+// WriteFile per decoded piece. Names are not probed first: that costs a scan of the folder.
+class TreeWriter {
+public:
+    TreeWriter(ArchiveReader& reader, const std::wstring& destination)
+        : reader_(reader), destination_(destination)
+    {
     }
-}
 
-// Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
-// or writing failure, a checksum that does not match) is removed rather than left half written.
-int WriteEntryFile(ArchiveReader& reader, uint32_t index, const std::wstring& path)
-{
-    // An earlier installation leaves read-only files read-only; installing again must still
-    // replace them.
-    DWORD existing = GetFileAttributesW(path.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
-        (existing & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(path.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
+    int WriteEntry(uint32_t index, const std::u16string& name)
+    {
+        std::wstring path = destination_ + L"\\";
+        size_t start = path.size();
+        path.append(name.begin(), name.end());
+        for (size_t at = path.find(L'/', start); at != std::wstring::npos;
+             at = path.find(L'/', at + 1)) {
+            path[at] = L'\\';
+            MakeFolder(path.substr(0, at));
+        }
+        if (reader_.IsFolder(index)) {
+            MakeFolder(path);
+            return EXTRACT_OK;
+        }
+        return WriteFile(index, path);
+    }
 
-    CSzFile file;
-    File_Construct(&file);
-    if (OutFile_OpenW(&file, path.c_str()) != 0)
-        return EXTRACT_CANNOT_WRITE;
-    int result = reader.ReadEntry(index, [&file](const Byte* data, size_t size) {
-        size_t written = size;
-        return File_Write(&file, data, &written) == 0 && written == size ? EXTRACT_OK
-                                                                         : EXTRACT_CANNOT_WRITE;
-    });
-    if (File_Close(&file) != 0 && result == EXTRACT_OK)
-        result = EXTRACT_CANNOT_WRITE;
-    if (result != EXTRACT_OK)
-        DeleteFileW(path.c_str());
-    return result;
-}
+private:
+    // Failures are left to the files inside: a folder that cannot be made fails their creation.
+    void MakeFolder(const std::wstring& path)
+    {
+        if (made_.insert(path).second)
+            CreateDirectoryW(path.c_str(), nullptr);
+    }
 
-void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wstring& path)
-{
-    uint32_t attributes = 0;
-    if (reader.StoredAttributes(index, attributes))
-        SetFileAttributesW(path.c_str(), attributes);
-}
+    DWORD CreationAttributes(uint32_t index) const
+    {
+        uint32_t stored = 0;
+        DWORD attributes = reader_.StoredAttributes(index, stored) ? stored & kCreatableAttributes
+                                                                    : 0;
+        return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    }
+
+    static BaseWin::UniqueFileHandle Create(const std::wstring& path, DWORD attributes)
+    {
+        return BaseWin::UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, attributes, nullptr));
+    }
+
+    // Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
+    // or writing failure, a checksum that does not match) is removed rather than left half
+    // written.
+    int WriteFile(uint32_t index, const std::wstring& path)
+    {
+        DWORD attributes = CreationAttributes(index);
+        BaseWin::UniqueFileHandle file = Create(path, attributes);
+        // An earlier installation leaves read-only (or hidden) files so; installing again must
+        // still replace them.
+        if (!file && GetLastError() == ERROR_ACCESS_DENIED &&
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
+            file = Create(path, attributes);
+        if (!file)
+            return EXTRACT_CANNOT_WRITE;
+        int result = reader_.ReadEntry(index, [&file](const Byte* data, size_t size) {
+            DWORD written = 0;
+            return ::WriteFile(file.Get(), data, DWORD(size), &written, nullptr) &&
+                           written == size
+                       ? EXTRACT_OK
+                       : EXTRACT_CANNOT_WRITE;
+        });
+        if (!CloseHandle(file.Detach()) && result == EXTRACT_OK)
+            result = EXTRACT_CANNOT_WRITE;
+        if (result != EXTRACT_OK) {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        }
+        return result;
+    }
+
+    ArchiveReader& reader_;
+    const std::wstring& destination_;
+    std::unordered_set<std::wstring> made_;
+};
 
 // Writes the entries in archive order, so that each solid block is decoded once, as a stream.
 int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
 {
+    TreeWriter writer(reader, destination);
     std::u16string name;
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
         if (!reader.EntryName(i, name))
             return EXTRACT_NO_MEMORY;
-        std::wstring relative(name.begin(), name.end());
-        CreateEntryFolders(destination, relative);
-        std::wstring path = destination + L"\\" + relative;
-        if (reader.IsFolder(i)) {
-            CreateDirectoryW(path.c_str(), nullptr);
-            continue;
-        }
-        int result = WriteEntryFile(reader, i, path);
+        int result = writer.WriteEntry(i, name);
         if (result != EXTRACT_OK)
             return result;
-        ApplyAttributes(reader, i, path);
     }
     return EXTRACT_OK;
 }

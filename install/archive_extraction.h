@@ -8,7 +8,7 @@
 #include <string>
 
 // Extracts every entry of the archive at archivePath (ANSI) into destination ("." when empty):
-// folders are created as needed, existing files replaced, stored attributes applied afterwards.
+// folders are created as needed, existing files replaced, stored attributes given at creation.
 // A solid block is decoded once for all the entries it holds, straight into the files. Nothing is written of an archive
 // whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving destination
 // (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin, the free
