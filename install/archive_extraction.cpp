@@ -137,16 +137,21 @@ private:
 };
 
 // Writes the entries in archive order, so that each solid block is decoded once, as a stream.
-int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
+int ExtractEntries(ArchiveReader& reader, const std::wstring& destination,
+                   ExtractionProgress& progress)
 {
     TreeWriter writer(reader, destination);
     std::u16string name;
+    progress.entries.store(reader.EntryCount());
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        if (progress.cancel.load(std::memory_order_relaxed))
+            return EXTRACT_CANCELLED;
         if (!reader.EntryName(i, name))
             return EXTRACT_NO_MEMORY;
         int result = writer.WriteEntry(i, name);
         if (result != EXTRACT_OK)
             return result;
+        progress.written.store(i + 1, std::memory_order_relaxed);
     }
     return EXTRACT_OK;
 }
@@ -154,8 +159,9 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination)
 } // namespace
 
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes)
+              uint64_t ceilingBytes, ExtractionProgress* progress)
 {
+    ExtractionProgress unshared;
     std::wstring folder = destination.empty() ? L"." : destination;
     ArchiveFile archive;
     if (!archive.Open(archivePath))
@@ -165,12 +171,13 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
     if (result == EXTRACT_OK)
         result = CheckDeclaredSizes(reader.DeclaredSizes(), FreeBytes(folder), ceilingBytes);
     if (result == EXTRACT_OK)
-        result = ExtractEntries(reader, folder);
+        result = ExtractEntries(reader, folder, progress ? *progress : unshared);
     return result;
 }
 
-int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes)
+int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+                   ExtractionProgress* progress)
 {
     return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
-                     ceilingBytes);
+                     ceilingBytes, progress);
 }
