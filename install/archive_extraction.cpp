@@ -90,15 +90,15 @@ private:
     DWORD CreationAttributes(uint32_t index) const
     {
         uint32_t stored = 0;
-        DWORD attributes = reader_.StoredAttributes(index, stored) ? stored & kCreatableAttributes
-                                                                    : 0;
+        DWORD attributes =
+            reader_.StoredAttributes(index, stored) ? stored & kCreatableAttributes : 0;
         return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     }
 
     static BaseWin::UniqueFileHandle Create(const std::wstring& path, DWORD attributes)
     {
         return BaseWin::UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                            CREATE_ALWAYS, attributes, nullptr));
+                                                     CREATE_ALWAYS, attributes, nullptr));
     }
 
     // Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
@@ -117,8 +117,7 @@ private:
             return EXTRACT_CANNOT_WRITE;
         int result = reader_.ReadEntry(index, [&file](const Byte* data, size_t size) {
             DWORD written = 0;
-            return ::WriteFile(file.Get(), data, DWORD(size), &written, nullptr) &&
-                           written == size
+            return ::WriteFile(file.Get(), data, DWORD(size), &written, nullptr) && written == size
                        ? EXTRACT_OK
                        : EXTRACT_CANNOT_WRITE;
         });

@@ -103,9 +103,8 @@ int FolderDecoder::ReadCoders(const CSzArEx& db, UInt32 folder)
     CSzData data{props, ar.FoCodersOffsets[folder + 1] - ar.FoCodersOffsets[folder]};
     CSzFolder layout;
     if (SzGetNextFolderItem(&layout, &data) != SZ_OK || data.Size != 0 ||
-        layout.UnpackStream != ar.FoToMainUnpackSizeIndex[folder] ||
-        layout.NumPackStreams != 1 || layout.PackStreams[0] != 0 ||
-        layout.Coders[0].NumStreams != 1)
+        layout.UnpackStream != ar.FoToMainUnpackSizeIndex[folder] || layout.NumPackStreams != 1 ||
+        layout.PackStreams[0] != 0 || layout.Coders[0].NumStreams != 1)
         return SZ_ERROR_UNSUPPORTED;
     filter_ = Filter::None;
     if (layout.NumCoders == 2) {
@@ -174,15 +173,14 @@ int FolderDecoder::ReadFilter(const CSzCoderInfo& coder, const Byte* props)
     case kArmThumb:
         if (coder.PropsSize != 0)
             return SZ_ERROR_UNSUPPORTED;
-        filter_ = coder.MethodID == kX86    ? Filter::X86
-                  : coder.MethodID == kPpc  ? Filter::Ppc
-                  : coder.MethodID == kIa64 ? Filter::Ia64
+        filter_ = coder.MethodID == kX86     ? Filter::X86
+                  : coder.MethodID == kPpc   ? Filter::Ppc
+                  : coder.MethodID == kIa64  ? Filter::Ia64
                   : coder.MethodID == kSparc ? Filter::Sparc
-                  : coder.MethodID == kArm  ? Filter::Arm
-                                            : Filter::ArmThumb;
+                  : coder.MethodID == kArm   ? Filter::Arm
+                                             : Filter::ArmThumb;
         return SZ_OK;
-    default:
-        return SZ_ERROR_UNSUPPORTED;
+    default: return SZ_ERROR_UNSUPPORTED;
     }
 }
 
@@ -347,32 +345,15 @@ size_t FolderDecoder::RunFilter(Byte* data, size_t size)
     }
     Byte* end = data;
     switch (filter_) {
-    case Filter::X86:
-        end = z7_BranchConvSt_X86_Dec(data, size, filterPc_, &x86State_);
-        break;
-    case Filter::Ppc:
-        end = z7_BranchConv_PPC_Dec(data, size, filterPc_);
-        break;
-    case Filter::Ia64:
-        end = z7_BranchConv_IA64_Dec(data, size, filterPc_);
-        break;
-    case Filter::Sparc:
-        end = z7_BranchConv_SPARC_Dec(data, size, filterPc_);
-        break;
-    case Filter::Arm:
-        end = z7_BranchConv_ARM_Dec(data, size, filterPc_);
-        break;
-    case Filter::ArmThumb:
-        end = z7_BranchConv_ARMT_Dec(data, size, filterPc_);
-        break;
-    case Filter::Arm64:
-        end = z7_BranchConv_ARM64_Dec(data, size, filterPc_);
-        break;
-    case Filter::RiscV:
-        end = z7_BranchConv_RISCV_Dec(data, size, filterPc_);
-        break;
-    default:
-        break;
+    case Filter::X86: end = z7_BranchConvSt_X86_Dec(data, size, filterPc_, &x86State_); break;
+    case Filter::Ppc: end = z7_BranchConv_PPC_Dec(data, size, filterPc_); break;
+    case Filter::Ia64: end = z7_BranchConv_IA64_Dec(data, size, filterPc_); break;
+    case Filter::Sparc: end = z7_BranchConv_SPARC_Dec(data, size, filterPc_); break;
+    case Filter::Arm: end = z7_BranchConv_ARM_Dec(data, size, filterPc_); break;
+    case Filter::ArmThumb: end = z7_BranchConv_ARMT_Dec(data, size, filterPc_); break;
+    case Filter::Arm64: end = z7_BranchConv_ARM64_Dec(data, size, filterPc_); break;
+    case Filter::RiscV: end = z7_BranchConv_RISCV_Dec(data, size, filterPc_); break;
+    default: break;
     }
     size_t done = size_t(end - data);
     filterPc_ += UInt32(done);

@@ -66,8 +66,8 @@ private:
     bool finished_ = false;
     int finishResult_ = SZ_OK;
 
-    uint64_t packLeft_ = 0;    // bytes of the pack stream not yet consumed
-    uint64_t coderLeft_ = 0;   // bytes the main coder has still to give
+    uint64_t packLeft_ = 0;  // bytes of the pack stream not yet consumed
+    uint64_t coderLeft_ = 0; // bytes the main coder has still to give
     uint64_t unpackSize_ = 0;
     uint64_t position_ = 0;
     bool hasCrc_ = false;

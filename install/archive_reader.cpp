@@ -114,7 +114,8 @@ bool ArchiveReader::StoredAttributes(uint32_t index, uint32_t& attributes) const
 
 uint64_t ArchiveReader::OffsetInBlock(uint32_t index) const
 {
-    return db_.UnpackPositions[index] - db_.UnpackPositions[db_.FolderToFile[db_.FileToFolder[index]]];
+    return db_.UnpackPositions[index] -
+           db_.UnpackPositions[db_.FolderToFile[db_.FileToFolder[index]]];
 }
 
 int ArchiveReader::ReadEntry(uint32_t index, const EntrySink& sink)

@@ -181,8 +181,8 @@ bool MeasurePeakMemory(const fs::path& archives, const fs::path& work,
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    double peakMiB = double(std::max(counters.PeakPagefileUsage, counters.PeakWorkingSetSize)) /
-                     (1 << 20);
+    double peakMiB =
+        double(std::max(counters.PeakPagefileUsage, counters.PeakWorkingSetSize)) / (1 << 20);
     double referenceMiB = references.at("extract_huge_peak_kib") / 1024;
     char ours[64], reference[64];
     std::snprintf(ours, sizeof ours, "%.0f MiB (%.1f s)", peakMiB, extraction);

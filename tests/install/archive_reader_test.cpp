@@ -107,8 +107,8 @@ TEST(ArchiveReader, StreamsSolidBlocksFarLargerThanItsBudgetInAnyOrder)
     // About 5 MiB per block made with a 1-MiB dictionary; decoding needs the dictionary and two
     // 1-MiB buffers, the block itself is never held.
     const size_t budget = size_t(3) << 20;
-    for (const char* archive : {"streamed_lzma2", "streamed_bcj", "streamed_arm64",
-                                "streamed_delta"}) {
+    for (const char* archive :
+         {"streamed_lzma2", "streamed_bcj", "streamed_arm64", "streamed_delta"}) {
         SCOPED_TRACE(archive);
         auto opened = OpenArchive(archive, budget);
         ASSERT_EQ(opened->result, EXTRACT_OK);
