@@ -28,38 +28,50 @@ function(add_unit_test name)
     endif()
 endfunction()
 
-# add_host_benchmark(NAME SOURCES file... LIBS lib...)
-# A Google Benchmark program for the host. Every host build but the fuzz build compiles it so that
-# it keeps building; only the benchmark build (scripts/bench: optimised, no sanitizers) registers it to run.
+# add_host_benchmark(NAME SOURCES file... LIBS lib... [ARGS arg...] [FIXTURES fixture...])
+# A benchmark program for the host (Google Benchmark, or a main of its own that prints BENCH
+# lines). Every host build but the fuzz build compiles it so that it keeps building; only the
+# benchmark build (scripts/bench: optimised, no sanitizers) registers it to run, with ARGS and
+# after the tests that set up FIXTURES.
 function(add_host_benchmark name)
     if(WIN32 OR FUZZ)
         return()
     endif()
-    cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS;ARGS;FIXTURES" ${ARGN})
     find_package(benchmark REQUIRED)
     add_executable(${name} ${BENCH_SOURCES})
     target_link_libraries(${name} PRIVATE ${BENCH_LIBS} benchmark::benchmark)
     if(BENCHMARKS)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES LABELS benchmark)
+        add_test(NAME ${name} COMMAND ${name} ${BENCH_ARGS})
+        set_tests_properties(${name} PROPERTIES LABELS benchmark
+                                                FIXTURES_REQUIRED "${BENCH_FIXTURES}")
     endif()
 endfunction()
 
-# add_wine_benchmark(NAME SOURCES file... LIBS lib...)
-# A benchmark program for Windows, run under Wine while the project's test HTTP server serves a
-# folder of its own (as add_unit_test's HTTP_SERVER). The Windows build compiles it; it is labelled
-# benchmark, which scripts/bench runs and scripts/test leaves out.
+# add_wine_benchmark(NAME [HTTP_SERVER] SOURCES file... LIBS lib... [ARGS arg...]
+#                    [FIXTURES fixture...])
+# The Windows counterpart: a program printing BENCH lines, built by every Windows build so that
+# it keeps building, registered to run under Wine (labelled benchmark) only in the Windows
+# benchmark build of scripts/bench (build/bench-win). With HTTP_SERVER it runs while the
+# project's test HTTP server serves a folder of its own (as add_unit_test's HTTP_SERVER).
 function(add_wine_benchmark name)
     if(NOT WIN32 OR FUZZ)
         return()
     endif()
-    cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(BENCH "HTTP_SERVER" "" "SOURCES;LIBS;ARGS;FIXTURES" ${ARGN})
     add_executable(${name} ${BENCH_SOURCES})
-    target_link_libraries(${name} PRIVATE ${BENCH_LIBS} http_test_support)
-    add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
-                     ${CMAKE_CURRENT_BINARY_DIR}/${name}_http_root
-                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS "benchmark;wine"
-                                            RESOURCE_LOCK wine_url_cache)
+    target_link_libraries(${name} PRIVATE ${BENCH_LIBS})
+    set(command ${name} ${BENCH_ARGS})
+    if(BENCH_HTTP_SERVER)
+        target_link_libraries(${name} PRIVATE http_test_support)
+        set(command ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
+                    ${CMAKE_CURRENT_BINARY_DIR}/${name}_http_root
+                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> ${BENCH_ARGS})
+    endif()
+    if(BENCHMARKS)
+        add_test(NAME ${name} COMMAND ${command})
+        set_tests_properties(${name} PROPERTIES LABELS "benchmark;wine"
+                                                FIXTURES_REQUIRED "wine_prefix;${BENCH_FIXTURES}"
+                                                RESOURCE_LOCK wine_url_cache)
+    endif()
 endfunction()

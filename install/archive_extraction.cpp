@@ -1,12 +1,17 @@
 #include "install/archive_extraction.h"
 
+#include "base/log/log_line.h"
 #include "base/text/code_page_conversion.h"
 #include "install/archive_reader.h"
 #include "install/install_state.h"
 
+#include "base/win/unique_handle.h"
+
 #include <windows.h>
 
 #include "7zFile.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -42,66 +47,123 @@ uint64_t FreeBytes(const std::wstring& folder)
     return available.QuadPart;
 }
 
-// Creates destination's folders on the way to the entry and turns the entry's "/" into "\".
-void CreateEntryFolders(const std::wstring& destination, std::wstring& name, WrittenNames& written)
-{
-    for (size_t at = name.find(L'/'); at != std::wstring::npos; at = name.find(L'/', at + 1)) {
-        name[at] = L'\\';
-        if (CreateDirectoryW((destination + L"\\" + name.substr(0, at)).c_str(), nullptr))
-            written.folders.push_back(name.substr(0, at));
+// The attributes a new file can be given when it is created; the rest (folder, compressed,
+// sparse, ...) describe what the file system made of it.
+const DWORD kCreatableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Writes the entries below destination with as few calls per entry as Windows allows: each
+// folder is created once, each file with one CreateFileW that gives it its attributes and one
+// WriteFile per decoded piece. Names are not probed first: that costs a scan of the folder.
+class TreeWriter {
+public:
+    TreeWriter(ArchiveReader& reader, const std::wstring& destination, WrittenNames& written)
+        : reader_(reader), destination_(destination), written_(written)
+    {
     }
-}
 
-bool WriteEntryFile(const std::wstring& path, const Byte* data, size_t size)
+    int WriteEntry(uint32_t index, const std::u16string& name)
+    {
+        std::wstring path = destination_ + L"\\";
+        size_t start = path.size();
+        path.append(name.begin(), name.end());
+        for (size_t at = path.find(L'/', start); at != std::wstring::npos;
+             at = path.find(L'/', at + 1)) {
+            path[at] = L'\\';
+            MakeFolder(path.substr(0, at));
+        }
+        if (reader_.IsFolder(index)) {
+            MakeFolder(path);
+            return EXTRACT_OK;
+        }
+        return WriteFile(index, path);
+    }
+
+private:
+    // Failures are left to the files inside: a folder that cannot be made fails their creation.
+    void MakeFolder(const std::wstring& path)
+    {
+        if (made_.insert(path).second && CreateDirectoryW(path.c_str(), nullptr))
+            written_.folders.push_back(Relative(path));
+    }
+
+    std::wstring Relative(const std::wstring& path) const
+    {
+        return path.substr(destination_.size() + 1);
+    }
+
+    DWORD CreationAttributes(uint32_t index) const
+    {
+        uint32_t stored = 0;
+        DWORD attributes =
+            reader_.StoredAttributes(index, stored) ? stored & kCreatableAttributes : 0;
+        return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    }
+
+    static BaseWin::UniqueFileHandle Create(const std::wstring& path, DWORD attributes)
+    {
+        return BaseWin::UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                     CREATE_ALWAYS, attributes, nullptr));
+    }
+
+    // Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
+    // or writing failure, a checksum that does not match) is removed rather than left half
+    // written.
+    int WriteFile(uint32_t index, const std::wstring& path)
+    {
+        DWORD attributes = CreationAttributes(index);
+        BaseWin::UniqueFileHandle file = Create(path, attributes);
+        // An earlier installation leaves read-only (or hidden) files so; installing again must
+        // still replace them.
+        if (!file && GetLastError() == ERROR_ACCESS_DENIED &&
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
+            file = Create(path, attributes);
+        if (!file)
+            return EXTRACT_CANNOT_WRITE;
+        int result = reader_.ReadEntry(index, [&file](const Byte* data, size_t size) {
+            DWORD written = 0;
+            return ::WriteFile(file.Get(), data, DWORD(size), &written, nullptr) && written == size
+                       ? EXTRACT_OK
+                       : EXTRACT_CANNOT_WRITE;
+        });
+        if (!CloseHandle(file.Detach()) && result == EXTRACT_OK)
+            result = EXTRACT_CANNOT_WRITE;
+        if (result != EXTRACT_OK) {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        } else {
+            written_.files.push_back(Relative(path));
+        }
+        return result;
+    }
+
+    ArchiveReader& reader_;
+    const std::wstring& destination_;
+    WrittenNames& written_;
+    std::unordered_set<std::wstring> made_;
+};
+
+// Writes the entries in archive order, so that each solid block is decoded once, as a stream.
+// The entry an extraction stopped in goes to the log, for support to see what failed.
+int ExtractEntries(ArchiveReader& reader, const std::wstring& destination,
+                   ExtractionProgress& progress, WrittenNames& written)
 {
-    // An earlier installation leaves read-only files read-only; installing again must still
-    // replace them.
-    DWORD existing = GetFileAttributesW(path.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
-        (existing & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(path.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
-
-    CSzFile file;
-    File_Construct(&file);
-    if (OutFile_OpenW(&file, path.c_str()) != 0)
-        return false;
-    size_t written = size;
-    bool complete = File_Write(&file, data, &written) == 0 && written == size;
-    bool closed = File_Close(&file) == 0;
-    return complete && closed;
-}
-
-void ApplyAttributes(const ArchiveReader& reader, uint32_t index, const std::wstring& path)
-{
-    uint32_t attributes = 0;
-    if (reader.StoredAttributes(index, attributes))
-        SetFileAttributesW(path.c_str(), attributes);
-}
-
-// Writes the entries in archive order, so that each solid block is decoded once.
-int ExtractEntries(ArchiveReader& reader, const std::wstring& destination, WrittenNames& written)
-{
+    TreeWriter writer(reader, destination, written);
     std::u16string name;
+    progress.entries.store(reader.EntryCount());
     for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        if (progress.cancel.load(std::memory_order_relaxed))
+            return EXTRACT_CANCELLED;
         if (!reader.EntryName(i, name))
             return EXTRACT_NO_MEMORY;
-        const Byte* data = nullptr;
-        size_t size = 0;
-        int result = reader.ReadEntry(i, data, size);
-        if (result != SZ_OK)
+        int result = writer.WriteEntry(i, name);
+        if (result != EXTRACT_OK) {
+            LogFile::Printf("extraction stopped at %s: result %d",
+                            WideToAnsi(std::wstring(name.begin(), name.end())).c_str(), result);
             return result;
-        std::wstring relative(name.begin(), name.end());
-        CreateEntryFolders(destination, relative, written);
-        std::wstring path = destination + L"\\" + relative;
-        if (reader.IsFolder(i)) {
-            if (CreateDirectoryW(path.c_str(), nullptr))
-                written.folders.push_back(relative);
-            continue;
         }
-        if (!WriteEntryFile(path, data, size))
-            return EXTRACT_CANNOT_WRITE;
-        written.files.push_back(relative);
-        ApplyAttributes(reader, i, path);
+        progress.written.store(i + 1, std::memory_order_relaxed);
     }
     return EXTRACT_OK;
 }
@@ -109,8 +171,9 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination, Writt
 } // namespace
 
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes, WrittenNames* written)
+              uint64_t ceilingBytes, ExtractionProgress* progress, WrittenNames* written)
 {
+    ExtractionProgress unshared;
     WrittenNames unused;
     std::wstring folder = destination.empty() ? L"." : destination;
     ArchiveFile archive;
@@ -121,13 +184,14 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
     if (result == EXTRACT_OK)
         result = CheckDeclaredSizes(reader.DeclaredSizes(), FreeBytes(folder), ceilingBytes);
     if (result == EXTRACT_OK)
-        result = ExtractEntries(reader, folder, written ? *written : unused);
+        result = ExtractEntries(reader, folder, progress ? *progress : unshared,
+                                written ? *written : unused);
     return result;
 }
 
 int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
-                   WrittenNames* written)
+                   ExtractionProgress* progress, WrittenNames* written)
 {
     return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
-                     ceilingBytes, written);
+                     ceilingBytes, progress, written);
 }

@@ -1,6 +1,7 @@
 // Extraction of the installation's 7z archives over the LZMA SDK's 7z reader.
 #pragma once
 
+#include "install/archive_progress.h"
 #include "install/archive_result.h"
 #include "install/archive_size_limit.h"
 
@@ -16,15 +17,19 @@ struct WrittenNames {
 };
 
 // Extracts every entry of the archive at archivePath (ANSI) into destination ("." when empty):
-// folders are created as needed, existing files replaced, stored attributes applied afterwards.
-// A solid block is decoded once for all the entries it holds. Nothing is written of an archive
-// whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving destination
-// (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin, the free
-// space of destination's volume (EXTRACT_TOO_LARGE). The first failure while writing ends the
-// extraction; entries written before it stay. With written, what was written is added to it.
+// folders are created as needed, existing files replaced, stored attributes given at creation.
+// A solid block is decoded once for all the entries it holds, straight into the files. Nothing is
+// written of an archive whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving
+// destination (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin,
+// the free space of destination's volume (EXTRACT_TOO_LARGE). The first failure while writing ends
+// the extraction; entries written before it stay, the entry it stopped in is removed. With
+// progress, the counts of entries are kept there as they change (from any thread), and its cancel
+// flag stops the extraction before the next entry with EXTRACT_CANCELLED. With written, what was
+// written is added to it.
 int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes = kDefaultArchiveCeilingBytes, WrittenNames* written = nullptr);
+              uint64_t ceilingBytes = kDefaultArchiveCeilingBytes,
+              ExtractionProgress* progress = nullptr, WrittenNames* written = nullptr);
 
 // Extracts the downloaded archive name (installFolder\Download\name) into installFolder.
 int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
-                   WrittenNames* written = nullptr);
+                   ExtractionProgress* progress = nullptr, WrittenNames* written = nullptr);

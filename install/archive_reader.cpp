@@ -5,6 +5,7 @@
 
 #include "7zCrc.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -26,7 +27,8 @@ const UInt32 kNoBlock = 0xFFFFFFFF;
 } // namespace
 
 ArchiveReader::ArchiveReader(size_t decodeBudgetBytes)
-    : headerMemory_(kHeaderBudgetBytes), decodeMemory_(decodeBudgetBytes)
+    : headerMemory_(kHeaderBudgetBytes), decodeMemory_(decodeBudgetBytes),
+      stream_(decodeMemory_.Get())
 {
     SzArEx_Init(&db_);
 }
@@ -110,20 +112,97 @@ bool ArchiveReader::StoredAttributes(uint32_t index, uint32_t& attributes) const
     return true;
 }
 
-int ArchiveReader::ReadEntry(uint32_t index, const Byte*& data, size_t& size)
+uint64_t ArchiveReader::OffsetInBlock(uint32_t index) const
 {
-    data = nullptr;
-    size = 0;
+    return db_.UnpackPositions[index] -
+           db_.UnpackPositions[db_.FolderToFile[db_.FileToFolder[index]]];
+}
+
+int ArchiveReader::ReadEntry(uint32_t index, const EntrySink& sink)
+{
     if (index >= db_.NumFiles)
         return SZ_ERROR_PARAM;
-    // The SDK would drop the block it holds for an entry without data, and decode it again for
-    // the next entry of the block.
-    if (db_.FileToFolder[index] == kNoBlock)
+    const UInt32 block = db_.FileToFolder[index];
+    if (block == kNoBlock)
         return EXTRACT_OK;
+    if (block == blockIndex_ && block_)
+        return ReadFromWholeBlock(index, sink);
+    if (block != streamBlock_ || stream_.Position() > OffsetInBlock(index)) {
+        int result = StartBlockStream(block);
+        if (result == SZ_ERROR_UNSUPPORTED)
+            return ReadFromWholeBlock(index, sink);
+        if (result != SZ_OK)
+            return result;
+    }
+    int result = StreamEntry(index, sink);
+    if (result != SZ_OK)
+        streamBlock_ = kNoBlock; // the stream stands somewhere in the entry: start it again
+    return result;
+}
+
+int ArchiveReader::StartBlockStream(UInt32 block)
+{
+    ReleaseWholeBlock();
+    streamBlock_ = kNoBlock;
+    int result = stream_.Start(db_, &look_.vt, block);
+    if (result == SZ_OK)
+        streamBlock_ = block;
+    return result;
+}
+
+int ArchiveReader::StreamEntry(uint32_t index, const EntrySink& sink)
+{
+    int result = SkipInStream(OffsetInBlock(index) - stream_.Position());
+    const bool hasCrc = SzBitWithVals_Check(&db_.CRCs, index);
+    UInt32 crc = CRC_INIT_VAL;
+    for (uint64_t left = SzArEx_GetFileSize(&db_, index); left > 0 && result == SZ_OK;) {
+        const Byte* data = nullptr;
+        size_t size = 0;
+        result = stream_.Read(size_t(std::min<uint64_t>(left, SIZE_MAX)), data, size);
+        if (result != SZ_OK)
+            break;
+        if (hasCrc)
+            crc = CrcUpdate(crc, data, size);
+        result = sink(data, size);
+        left -= size;
+    }
+    // The block's own checksum and the end of its stream are checked with its last entry.
+    if (result == SZ_OK && stream_.Position() == stream_.Size())
+        result = stream_.Finish();
+    if (result == SZ_OK && hasCrc && CRC_GET_DIGEST(crc) != db_.CRCs.Vals[index])
+        result = SZ_ERROR_CRC;
+    return result;
+}
+
+int ArchiveReader::SkipInStream(uint64_t bytes)
+{
+    while (bytes > 0) {
+        const Byte* data = nullptr;
+        size_t size = 0;
+        int result = stream_.Read(size_t(std::min<uint64_t>(bytes, SIZE_MAX)), data, size);
+        if (result != SZ_OK)
+            return result;
+        bytes -= size;
+    }
+    return SZ_OK;
+}
+
+// The SDK's own decoder, for blocks whose coders do not stream: the whole block in memory.
+int ArchiveReader::ReadFromWholeBlock(uint32_t index, const EntrySink& sink)
+{
     size_t offset = 0;
+    size_t size = 0;
     int result = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &block_, &blockSize_, &offset,
                                 &size, decodeMemory_.Get(), decodeMemory_.Get());
-    if (result == SZ_OK)
-        data = block_ + offset;
+    if (result == SZ_OK && size > 0)
+        result = sink(block_ + offset, size);
     return result;
+}
+
+void ArchiveReader::ReleaseWholeBlock()
+{
+    ISzAlloc_Free(decodeMemory_.Get(), block_);
+    block_ = nullptr;
+    blockIndex_ = kNoBlock;
+    blockSize_ = 0;
 }

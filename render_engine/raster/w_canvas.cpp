@@ -148,6 +148,15 @@ void WCanvas::RenderBlock(Block& block)
         node->routine(destination, *node->record);
 }
 
+bool WCanvas::HasChangedBlocks() const
+{
+    for (int32_t i = 0; i < columns_ * rows_; ++i) {
+        if (blocks_[i].requests != blocks_[i].previousRequests)
+            return true;
+    }
+    return false;
+}
+
 Result WCanvas::PresentBlocks(BlockCopy copy, void* context)
 {
     Result result = kOk;

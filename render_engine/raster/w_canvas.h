@@ -51,6 +51,8 @@ public:
     // Ends the frame: renders the changed blocks, hands each to copy (when given) and starts the
     // next frame. gBLT when a copy failed; the other blocks are still copied.
     Result PresentBlocks(BlockCopy copy, void* context);
+    // Whether the frame drawn so far changes any block, so that PresentBlocks would render one.
+    bool HasChangedBlocks() const;
 
 #ifdef _WIN32
     // PresentBlocks onto the device context at (x, y), clipped to the view.

@@ -32,9 +32,9 @@ void ContainerInput::ReadButtons(ITarget* target)
         state |= kLeftWasDown;
     if (buttonState_ & kRightDown)
         state |= kRightWasDown;
-    if (IsRouted() && target->IsKeyDown(1))
+    if (IsRouted() && target->ButtonHeld(ITarget::kLeftButton))
         state |= kLeftDown;
-    if (IsRouted() && target->IsKeyDown(2))
+    if (IsRouted() && target->ButtonHeld(ITarget::kRightButton))
         state |= kRightDown;
     buttonState_ = state;
     wheel_ = target->GetWheelDelta();

@@ -55,8 +55,7 @@ bool ITarget::Update(float elapsed)
         TargetPlatform::StepScripts(scriptExecuter_, dt);
 
     int x = NoPosition, y = NoPosition;
-    if (IsActive())
-        GetMousePosition(&x, &y);
+    PollInput(&x, &y);
     WidgetLayer* top = GetTopLayer();
     if (top) {
         if (!(top->IsEnabled() && top->IsVisible()))
@@ -77,6 +76,15 @@ bool ITarget::Update(float elapsed)
             clicked = true;
     }
     return clicked;
+}
+
+void ITarget::PollInput(int* x, int* y)
+{
+    polled_.active = IsActive();
+    polled_.left = polled_.active && IsKeyDown(kLeftButton);
+    polled_.right = polled_.active && IsKeyDown(kRightButton);
+    if (polled_.active)
+        GetMousePosition(x, y);
 }
 
 bool ITarget::Create(HWND__* window, ResourceManager* manager, bool startScripts,

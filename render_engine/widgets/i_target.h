@@ -47,10 +47,21 @@ public:
     virtual void SetShade(Sprite* sprite);
     virtual HWND__* GetWindow() { return window_; }
     virtual point GetViewSize() { return {view_.width, view_.height}; }
+    // The polls of the system, which Update makes once per frame (each one asks the window
+    // system's server under Wine): whether the window is the foreground one, the cursor in view
+    // coordinates (NoPosition outside the view unless a button is held) and whether a key is down
+    // while the window was active at the frame's start.
     virtual bool IsActive();
-    // The cursor in view coordinates; NoPosition outside the view unless a button is held.
     virtual bool GetMousePosition(int* x, int* y);
     virtual bool IsKeyDown(int virtualKey);
+    // What the frame's polls found, for everything the update pass asks: button 1 is the left
+    // mouse button, 2 the right one.
+    bool WasActive() const { return polled_.active; }
+    bool ButtonHeld(int button) const
+    {
+        return button == kLeftButton ? polled_.left : button == kRightButton && polled_.right;
+    }
+    static constexpr int kLeftButton = 1, kRightButton = 2;
     virtual int GetWheelDelta() { return 0; }
     virtual bool DrawsBackToFront() { return true; }
     virtual void DrawWidget(Widget* widget);
@@ -79,6 +90,7 @@ protected:
     // button is held. Updates mouseHeld from buttonDown and returns it.
     bool ClassifyMouse(int* x, int* y, bool buttonDown);
     void RenumberLayers();
+    void PollInput(int* x, int* y);
 
     float time_ = 0;
     HWND__* window_ = nullptr;
@@ -93,6 +105,10 @@ protected:
     void* logUserData_ = nullptr;
     TargetLogFunction logCallback_ = nullptr;
     bool mouseHeld_ = false;
+    struct FramePolls {
+        bool active = false;
+        bool left = false, right = false;
+    } polled_;
     bool layersChanged_ = false;
     int frameCount_ = 0;
     float frameTimeSum_ = 0;

@@ -1,5 +1,5 @@
-// The render target's window binding: foreground test, cursor and key polls, the client area and
-// the script executer's thread.
+// The render target's window binding: foreground test, cursor and key polls (made once per frame
+// by Update), the client area and the script executer's thread.
 #include <windows.h>
 
 #include "base/threads/fiber_script_executer.h"
@@ -61,7 +61,7 @@ bool ITarget::IsActive()
 
 bool ITarget::GetMousePosition(int* x, int* y)
 {
-    if (!IsActive()) {
+    if (!polled_.active) {
         *x = *y = NoPosition;
         return false;
     }
@@ -71,12 +71,12 @@ bool ITarget::GetMousePosition(int* x, int* y)
         ScreenToClient(window_, &cursor);
     *x = cursor.x - view_.x;
     *y = cursor.y - view_.y;
-    return ClassifyMouse(x, y, IsKeyDown(VK_LBUTTON) || IsKeyDown(VK_RBUTTON));
+    return ClassifyMouse(x, y, polled_.left || polled_.right);
 }
 
 bool ITarget::IsKeyDown(int virtualKey)
 {
-    return IsActive() && (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+    return polled_.active && (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 void ITarget::MoveCursor(int x, int y)

@@ -21,6 +21,11 @@ void Target::Present()
         return;
     }
     RenderFrame();
+    // A steady frame copies nothing: it need not borrow the window's device context either.
+    if (!canvas_->HasChangedBlocks()) {
+        canvas_->PresentBlocks(nullptr, nullptr);
+        return;
+    }
     BaseWin::WindowDC dc(window_);
     canvas_->Present(dc.Get(), view_.x, view_.y);
 }

@@ -117,6 +117,9 @@ protected:
     // Changes a flag and marks the widget dirty; nothing when it already has that state.
     void SetFlag(uint32_t flag, bool on);
     void AddFlags(uint32_t flags) { flags_ |= flags; }
+    // Marks the update pass under way or over: bookkeeping of every frame that changes nothing
+    // drawn, so it leaves the dirty flag alone (a dirty layer redraws all it holds).
+    void SetUpdating(bool on) { flags_ = on ? flags_ | kUpdating : flags_ & ~kUpdating; }
     // Places the widget without the offset bookkeeping and without marking it dirty.
     void PlaceAt(const rectangle& rect) { rect_ = rect; }
 

@@ -241,7 +241,7 @@ void WidgetContainer::Layout(ITarget* target)
 
 void WidgetContainer::BeginUpdate()
 {
-    SetFlag(kUpdating, true);
+    SetUpdating(true);
     WidgetContainer* owner = GetOwner();
     if (!owner)
         return;
@@ -257,7 +257,7 @@ void WidgetContainer::EndUpdate(Widget* capturedBefore)
     if (GetOwner() && GetCaptured() != capturedBefore)
         GetOwner()->SetRouted(false);
     SetRouted(false);
-    SetFlag(kUpdating, false);
+    SetUpdating(false);
 }
 
 int WidgetContainer::OnUpdate(ITarget* target, int x, int y, float dt)

@@ -16,7 +16,7 @@ bool WidgetLayer::LoadWidgetProperties(ResourceManager* manager, bool positionOn
 int WidgetLayer::OnUpdate(ITarget* target, int x, int y, float dt)
 {
     auto layersChanged = [target] { return target && target->LayersChanged(); };
-    SetFlag(kUpdating, true);
+    SetUpdating(true);
     int result = GetHook() ? GetHook()->OnUpdate(this, target, x, y, dt) : 0;
     if (layersChanged())
         return result; // the layer may be gone: leave its state alone
@@ -31,7 +31,7 @@ int WidgetLayer::OnUpdate(ITarget* target, int x, int y, float dt)
         if (result == 0 && GetHook())
             result = GetHook()->OnUpdate(this, target, x, y, dt);
     }
-    SetFlag(kUpdating, false);
+    SetUpdating(false);
     return result;
 }
 

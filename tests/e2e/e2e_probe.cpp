@@ -4,9 +4,14 @@
 //                                              answers it with ANSWER: ok, yes, no, retry or
 //                                              cancel (a button the box must have)
 //   e2e_probe shortcut LINK                    prints the link's target and working folder
-// Exit codes: 0 done, 1 no such box within the time or no such link, 2 bad arguments.
+//   e2e_probe ping CLASS STOP_FILE TIMEOUT_MS  sends WM_NULL to the window of class CLASS again
+//                                              and again until STOP_FILE exists, the window is
+//                                              gone or the time is up, and prints
+//                                              "pings N slowest_ms M"
+// Exit codes: 0 done, 1 no such box, link or window within the time, 2 bad arguments.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/install/read_shortcut.h"
@@ -147,10 +152,52 @@ int PrintShortcut(const std::wstring& path)
     return 0;
 }
 
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+// Round trips through the window's message queue, as another program (or the system asking
+// whether the window hangs) makes them.
+int PingWindow(const std::wstring& windowClass, const std::wstring& stopFile, DWORD timeoutMs)
+{
+    const DWORD kPauseMs = 20;
+    const UINT kGiveUpMs = 10000;
+    DWORD start = GetTickCount();
+    HWND window = nullptr;
+    while (!(window = FindWindowW(windowClass.c_str(), nullptr))) {
+        if (GetTickCount() - start > timeoutMs) {
+            Print("no window of class " + Utf8(windowClass) + "\n");
+            return 1;
+        }
+        Sleep(kPauseMs);
+    }
+    int pings = 0;
+    double slowest = 0;
+    while (IsWindow(window) && GetFileAttributesW(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           GetTickCount() - start < timeoutMs) {
+        LARGE_INTEGER before, after;
+        DWORD_PTR answer = 0;
+        QueryPerformanceCounter(&before);
+        LRESULT sent = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kGiveUpMs, &answer);
+        QueryPerformanceCounter(&after);
+        if (!sent && !IsWindow(window))
+            break;
+        ++pings;
+        slowest = std::max(slowest, Milliseconds(before, after));
+        Sleep(kPauseMs);
+    }
+    Print("pings " + std::to_string(pings) + " slowest_ms " + std::to_string(int(slowest + 0.5)) +
+          "\n");
+    return 0;
+}
+
 int Usage()
 {
     Print("usage: e2e_probe msgbox TITLE ok|yes|no|retry|cancel TIMEOUT_MS | "
-          "e2e_probe shortcut LINK\n");
+          "e2e_probe shortcut LINK | e2e_probe ping CLASS STOP_FILE TIMEOUT_MS\n");
     return 2;
 }
 
@@ -163,5 +210,7 @@ int wmain(int argc, wchar_t** argv)
         return AnswerMessageBox(argv[2], AnswerId(argv[3]), wcstoul(argv[4], nullptr, 10));
     if (command == L"shortcut" && argc == 3)
         return PrintShortcut(argv[2]);
+    if (command == L"ping" && argc == 5)
+        return PingWindow(argv[2], argv[3], wcstoul(argv[4], nullptr, 10));
     return Usage();
 }

@@ -35,6 +35,8 @@ HOMEPAGE = "http://127.0.0.1/velora-start-page.html"
 START_PAGE_KEY = "HKCU\\Software\\Microsoft\\Internet Explorer\\Main"
 INSTALL_INI = ("windows", "Velora", "Velora_Install.ini")
 LOBBY_EXE = "VeloraPlay.exe"
+# The installer window's class (string 103 of its resources).
+WINDOW_CLASS = "NETINSTALLER_ZEPHO"
 # Where every screen's panel lies in the window.
 PANEL = (0, 291, 646, 151)
 # Slow enough for the progress screen to be seen, fast enough for the test.
@@ -537,6 +539,37 @@ def case_stop_with_alt_f4(case):
     check_equal(case.wait_closed(), EXIT_CANCELLED, "the exit code")
     check(not os.path.exists(case.install_ini()), "the install INI was written")
     case.check_log_names("the user stopped the installation", "exit code %d" % EXIT_CANCELLED)
+
+
+def case_window_answers_during_install(case):
+    """While an archive of 50,000 small files is downloaded and extracted, the window answers a
+    message sent from another program within 100 ms, every time."""
+    tree = os.path.join(case.folder, "many")
+    for i in range(50000):
+        folder = os.path.join(tree, "many", "d%03d" % (i // 250))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "f%05d.txt" % i), "w") as f:
+            f.write("file %d\n" % i)
+    subprocess.run(["7zz", "a", "-bd", "-bso0", "-bsp0", os.path.join(case.out, "many.7z"),
+                    "many"], cwd=tree, check=True)
+    case.list_archive("many.7z")
+    window = case.launch()
+    stop_file = "C:\\" + "\\".join(INSTALL_INI)
+    ping = subprocess.Popen(["wine", case.args.probe, "ping", WINDOW_CLASS, stop_file, "280000"],
+                            env=case.wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    window.click("quick_install")
+    case.wait_final_screen(timeout=240)
+    output = ping.communicate(timeout=60)[0].decode()
+    fields = output.split()
+    check(len(fields) == 4 and fields[0] == "pings", "the probe printed %r" % output)
+    pings, slowest = int(fields[1]), int(fields[3])
+    print("%d round trips, the slowest %d ms" % (pings, slowest))
+    # A round trip every 20 ms or so: an installation of many seconds gives hundreds.
+    check(pings >= 100, "only %d round trips were made during the installation" % pings)
+    check(slowest <= 100, "the slowest round trip took %d ms" % slowest)
+    check(os.path.isfile(case.wine.c_drive("VeloraPlay", "many", "d199", "f49999.txt")),
+          "the last file of many.7z was not installed")
 
 
 def case_unsafe_entry_name(case):

@@ -120,7 +120,7 @@ TEST(Extract7z, ReportsWhatItWroteButNotTheFoldersThatWereThere)
 
     WrittenNames written;
     ASSERT_EQ(Extract7z(ArchivePath("lzma2"), destination.wstring(), kDefaultArchiveCeilingBytes,
-                        &written),
+                        nullptr, &written),
               EXTRACT_OK);
     std::sort(written.files.begin(), written.files.end());
     std::sort(written.folders.begin(), written.folders.end());

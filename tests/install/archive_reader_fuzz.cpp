@@ -32,13 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t decoded = 0;
     std::u16string name;
     for (uint32_t i = 0; i < reader.EntryCount() && decoded < kDecodedLimitBytes; ++i) {
-        const Byte* entry = nullptr;
-        size_t entrySize = 0;
         uint32_t attributes = 0;
-        if (!reader.EntryName(i, name) || reader.ReadEntry(i, entry, entrySize) != EXTRACT_OK)
+        auto count = [&decoded](const Byte*, size_t size) {
+            decoded += size;
+            return decoded < kDecodedLimitBytes ? EXTRACT_OK : EXTRACT_CANNOT_WRITE;
+        };
+        if (!reader.EntryName(i, name) || reader.ReadEntry(i, count) != EXTRACT_OK)
             break;
         reader.StoredAttributes(i, attributes);
-        decoded += entrySize;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,16 @@ std::unique_ptr<OpenedArchive> OpenArchive(const std::string& name, size_t decod
     return std::make_unique<OpenedArchive>(ReadBytes(kArchives / (name + ".7z")), decodeBudget);
 }
 
+// The entry's bytes as the reader gives them, piece by piece.
+int ReadWhole(ArchiveReader& reader, uint32_t index, std::string& bytes)
+{
+    bytes.clear();
+    return reader.ReadEntry(index, [&bytes](const Byte* data, size_t size) {
+        bytes.append(reinterpret_cast<const char*>(data), size);
+        return EXTRACT_OK;
+    });
+}
+
 std::string Utf8(const std::u16string& name)
 {
     return fs::path(name).u8string();
@@ -65,18 +76,49 @@ TEST(ArchiveReader, DecodesEveryCoderFromMemoryToTheBytesOfTheTree)
         for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
             ASSERT_TRUE(reader.EntryName(i, name));
             fs::path path = tree / fs::path(name);
-            const Byte* data = nullptr;
-            size_t size = 0;
-            ASSERT_EQ(reader.ReadEntry(i, data, size), EXTRACT_OK) << Utf8(name);
+            std::string bytes;
+            ASSERT_EQ(ReadWhole(reader, i, bytes), EXTRACT_OK) << Utf8(name);
             if (reader.IsFolder(i)) {
                 EXPECT_TRUE(fs::is_directory(path)) << Utf8(name);
-                EXPECT_EQ(size, 0u);
+                EXPECT_EQ(bytes.size(), 0u);
             } else {
-                EXPECT_TRUE(ReadBytes(path) ==
-                            std::string(reinterpret_cast<const char*>(data), size))
-                    << Utf8(name);
+                EXPECT_TRUE(ReadBytes(path) == bytes) << Utf8(name);
             }
         }
+    }
+}
+
+// Every entry of the archive against the file of the same name below tree, read in the order of
+// indices given.
+void ExpectEntriesOfTree(ArchiveReader& reader, const fs::path& tree,
+                         const std::vector<uint32_t>& order)
+{
+    std::u16string name;
+    std::string bytes;
+    for (uint32_t i : order) {
+        ASSERT_TRUE(reader.EntryName(i, name));
+        ASSERT_EQ(ReadWhole(reader, i, bytes), EXTRACT_OK) << Utf8(name);
+        EXPECT_TRUE(ReadBytes(tree / fs::path(name)) == bytes) << Utf8(name);
+    }
+}
+
+TEST(ArchiveReader, StreamsSolidBlocksFarLargerThanItsBudgetInAnyOrder)
+{
+    // About 5 MiB per block made with a 1-MiB dictionary; decoding needs the dictionary and two
+    // 1-MiB buffers, the block itself is never held.
+    const size_t budget = size_t(3) << 20;
+    for (const char* archive :
+         {"streamed_lzma2", "streamed_bcj", "streamed_arm64", "streamed_delta"}) {
+        SCOPED_TRACE(archive);
+        auto opened = OpenArchive(archive, budget);
+        ASSERT_EQ(opened->result, EXTRACT_OK);
+        std::vector<uint32_t> order(opened->reader.EntryCount());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        ExpectEntriesOfTree(opened->reader, kArchives / "streamed", order);
+        // Going back starts the block's stream again.
+        std::reverse(order.begin(), order.end());
+        ExpectEntriesOfTree(opened->reader, kArchives / "streamed", order);
     }
 }
 
@@ -111,9 +153,8 @@ TEST(ArchiveReader, DecodingStaysWithinItsBudget)
 {
     auto opened = OpenArchive("large", 1 << 20); // one file of 4 MiB
     ASSERT_EQ(opened->result, EXTRACT_OK);
-    const Byte* data = nullptr;
-    size_t size = 0;
-    EXPECT_EQ(opened->reader.ReadEntry(0, data, size), EXTRACT_NO_MEMORY);
+    std::string bytes;
+    EXPECT_EQ(ReadWhole(opened->reader, 0, bytes), EXTRACT_NO_MEMORY);
 }
 
 // 7z's variable-length number in its longest form: 0xFF and eight bytes.

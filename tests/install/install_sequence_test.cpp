@@ -67,6 +67,19 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kArchiveCont
     {"c.7z", {"docs\\notes.txt", "docs\\old\\notes.txt"}},
 };
 
+// From the first 80 on: the extraction rises entry by entry to 100 and shows every archive's end.
+void ExpectExtractionProgress(const std::vector<int>& progress, const std::vector<int>& archiveEnds)
+{
+    auto start = std::find(progress.begin(), progress.end(), 80);
+    std::vector<int> extracting(start, progress.end());
+    EXPECT_TRUE(std::is_sorted(extracting.begin(), extracting.end()));
+    EXPECT_TRUE(std::includes(extracting.begin(), extracting.end(), archiveEnds.begin(),
+                              archiveEnds.end()));
+    ASSERT_FALSE(extracting.empty());
+    EXPECT_EQ(extracting.front(), 80);
+    EXPECT_EQ(extracting.back(), 100);
+}
+
 class RecordingScreens : public IInstallScreens {
 public:
     // Repeated values (the download wait shows its value every tick) are kept once.
@@ -217,13 +230,14 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     EXPECT_TRUE(screens.quits.empty());
     EXPECT_EQ(screens.finalScreens, 1);
 
-    // 3, 5, then rising with the bytes downloaded, 80, and 80 + 6 per extraction.
+    // 3, 5, then rising with the bytes downloaded, 80, and 80 + 6 per extraction, with the
+    // entries' shares in between.
     std::vector<int>& progress = screens.progress;
     ASSERT_GE(progress.size(), 6u);
     EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 2), (std::vector<int>{3, 5}));
-    EXPECT_EQ(std::vector<int>(progress.end() - 5, progress.end()),
-              (std::vector<int>{80, 86, 92, 98, 100}));
-    std::vector<int> downloading(progress.begin() + 2, progress.end() - 5);
+    ExpectExtractionProgress(progress, {80, 86, 92, 98, 100});
+    std::vector<int> downloading(progress.begin() + 2,
+                                 std::find(progress.begin(), progress.end(), 80));
     EXPECT_TRUE(std::is_sorted(downloading.begin(), downloading.end()));
     for (int percent : downloading)
         EXPECT_TRUE(percent > 5 && percent < 80) << percent;
@@ -264,7 +278,9 @@ TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain
 
     ASSERT_TRUE(Install());
     EXPECT_TRUE(screens.quits.empty());
-    EXPECT_EQ(screens.progress, (std::vector<int>{3, 5, 80, 86, 92, 98, 100}));
+    EXPECT_EQ(std::vector<int>(screens.progress.begin(), screens.progress.begin() + 3),
+              (std::vector<int>{3, 5, 80}));
+    ExpectExtractionProgress(screens.progress, {80, 86, 92, 98, 100});
     for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
         ExpectExtracted(archive);
         EXPECT_EQ(Requests(archive), 0) << archive;

@@ -50,6 +50,22 @@ make ppmd -m0=PPMd
 make nonsolid -ms=off
 # More than one 4-MiB write block in one file.
 (cd "$out/large" && make large)
+# Solid blocks several times their dictionary (1 MiB), with and without a filter: bytes of a small
+# alphabet full of the x86 call and jump opcodes, so that the filters have work across the
+# decoder's 1-MiB pieces.
+mkdir -p "$out/streamed"
+python3 -c "
+import random
+random.seed(11)
+alphabet = bytes([0xE8, 0xE9, 0x00, 0xFF, 0x41, 0x0F, 0x80, 0xEB])
+for i, size in enumerate([1 << 20, 3 * 1024 * 1024 + 17, 5, 700001]):
+    open('$out/streamed/part%d.bin' % i, 'wb').write(bytes(random.choices(alphabet, k=size)))
+"
+(cd "$out/streamed" &&
+    make streamed_lzma2 -mx=1 -m0=LZMA2:d=1m &&
+    make streamed_bcj -mf=BCJ -mx=1 -m0=LZMA:d=1m &&
+    make streamed_arm64 -mf=ARM64 -mx=1 -m0=LZMA2:d=1m &&
+    make streamed_delta -mx=1 -mf=Delta:2 -m0=LZMA2:d=1m)
 
 printf 'this is not an archive\n' > "$out/notarchive.7z"
 size=$(stat -c %s "$out/large.7z")

@@ -79,6 +79,18 @@ protected:
     WidgetContainer* panel = nullptr;
 };
 
+// Each poll asks the window system (a round trip to its server under Wine): a frame makes each
+// once, however many containers route the mouse on the way to the widget under it.
+TEST_F(ContainerTest, AFrameAsksTheSystemForTheWindowTheCursorAndEachButtonOnce)
+{
+    Frame(145, 25, true); // pressed over Inner, inside Panel
+    target.activePolls = target.mousePolls = target.keyPolls = 0;
+    Frame(145, 25, true);
+    EXPECT_EQ(target.activePolls, 1);
+    EXPECT_EQ(target.mousePolls, 1);
+    EXPECT_EQ(target.keyPolls, 2); // left and right
+}
+
 TEST_F(ContainerTest, HoverGoesToTheFrontMostChild)
 {
     Frame(40, 40, false);

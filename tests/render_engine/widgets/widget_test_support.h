@@ -59,12 +59,13 @@ public:
     int lastX = 0, lastY = 0, moveX = 0, moveY = 0;
 };
 
-// Input comes from the fields instead of the system.
+// Input comes from the fields instead of the system; the polls are counted.
 template <class Base> class InputTarget : public Base {
 public:
-    bool IsActive() override { return active; }
+    bool IsActive() override { return ++activePolls, active; }
     bool GetMousePosition(int* x, int* y) override
     {
+        ++mousePolls;
         if (!active) {
             *x = *y = NoPosition;
             return false;
@@ -75,6 +76,7 @@ public:
     }
     bool IsKeyDown(int key) override
     {
+        ++keyPolls;
         return active && ((key == 1 && left) || (key == 2 && right));
     }
     void MoveTo(int x, int y)
@@ -86,6 +88,7 @@ public:
     bool active = true;
     bool left = false, right = false;
     int cursorX = NoPosition, cursorY = NoPosition;
+    int activePolls = 0, mousePolls = 0, keyPolls = 0;
 };
 
 // A target that draws nothing: only the update pass and the layer stack.

@@ -1,0 +1,28 @@
+#include "install/archive_extraction_job.h"
+
+ExtractionJob::~ExtractionJob()
+{
+    progress_.cancel.store(true);
+}
+
+bool ExtractionJob::Run(const std::string& installFolder, const std::string& name,
+                        uint64_t ceilingBytes, WrittenNames* written, int& result)
+{
+    if (!job_.Busy()) {
+        progress_.entries.store(0);
+        progress_.written.store(0);
+        job_.Start([this, installFolder, name, ceilingBytes, written] {
+            return ExtractArchive(installFolder, name, ceilingBytes, &progress_, written);
+        });
+    }
+    if (!job_.Finished())
+        return false;
+    result = job_.Collect();
+    return true;
+}
+
+int ExtractionJob::ShareOf(int percent) const
+{
+    uint32_t count = EntryCount();
+    return count ? static_cast<int>(int64_t(percent) * EntriesWritten() / count) : 0;
+}

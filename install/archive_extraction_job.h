@@ -1,0 +1,37 @@
+// The extraction of one downloaded archive at a time on a thread of its own, so that the window
+// answers while the files are written; the install sequence asks at its ticks how far it is.
+#pragma once
+
+#include "install/archive_extraction.h"
+#include "install/archive_progress.h"
+#include "install/background_job.h"
+
+#include <cstdint>
+#include <string>
+
+class ExtractionJob {
+public:
+    ExtractionJob() = default;
+    // Stops the extraction under way before its next entry and waits for it.
+    ~ExtractionJob();
+    ExtractionJob(const ExtractionJob&) = delete;
+    ExtractionJob& operator=(const ExtractionJob&) = delete;
+
+    // Started and its result not yet taken.
+    bool Busy() const { return job_.Busy(); }
+    // Starts extracting name (ExtractArchive, adding what it writes to written, which must outlive
+    // the job and stay untouched meanwhile) the first time it is asked; false while it runs, true
+    // with its result once it finished (the next call starts the next extraction).
+    bool Run(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+             WrittenNames* written, int& result);
+
+    // The entries of the archive under way (0 until its header is read) and those written.
+    uint32_t EntryCount() const { return progress_.entries.load(); }
+    uint32_t EntriesWritten() const { return progress_.written.load(); }
+    // The part of percent that the entries written make of the archive.
+    int ShareOf(int percent) const;
+
+private:
+    ExtractionProgress progress_;
+    BackgroundJob job_; // last: it ends before what it uses
+};
