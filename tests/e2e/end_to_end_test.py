@@ -1251,6 +1251,58 @@ def case_unknown_switch(case):
     check_equal(case.requests(), [], "requests")
 
 
+class UnthrottledCase(Case):
+    """A case whose demo server sends as fast as it can, for the benchmark."""
+
+    def make_server(self, log):
+        return session.DemoServer(self.out, self.port, log)
+
+
+def make_benchmark_lobby(case):
+    """The demo lobby with 200 MiB more in 40 files, half of random bytes and half of text, as a
+    lobby's pictures and data would be."""
+    lobby = os.path.join(case.folder, "bench-lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    data = os.path.join(lobby, "data")
+    os.makedirs(data)
+    line = b"".join(b"level %05d: score table, names, places\r\n" % i for i in range(1000))
+    for i in range(40):
+        with open(os.path.join(data, "part%02d.bin" % i), "wb") as f:
+            f.write(os.urandom(5 << 20) if i % 2 else (line * ((5 << 20) // len(line) + 1))[:5 << 20])
+    return lobby
+
+
+def floor_seconds(case, archives):
+    """The same downloads by curl at once, then 7zz x of each archive, on the host."""
+    target = os.path.join(case.folder, "floor")
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    started = time.monotonic()
+    downloads = [subprocess.Popen(["curl", "-sf", "-o", os.path.join(target, name),
+                                   "http://127.0.0.1:%d/%s" % (case.port, name)])
+                 for name in archives]
+    check(all(d.wait() == 0 for d in downloads), "curl could not download the archives")
+    for name in archives:
+        subprocess.run(["7zz", "x", "-y", "-bd", "-bso0", "-bsp0", "-o" + os.path.join(target, "x"),
+                        os.path.join(target, name)], check=True)
+    return time.monotonic() - started
+
+
+def case_whole_install_benchmark(case):
+    """A silent installation of a 200 MiB lobby, from the start of setup.exe to its exit, against
+    the floor of the same downloads by curl and 7zz x on the host (the best of three each)."""
+    publish_release(make_benchmark_lobby(case), case.out, case.args.key)
+    archives = case.answer_archives()
+    ours, floor = [], []
+    for run in range(3):
+        started = time.monotonic()
+        check_equal(run_silent(case, "/S", "/D=C:\\Bench%d" % run), 0, "the silent install")
+        ours.append(time.monotonic() - started)
+        floor.append(floor_seconds(case, archives))
+    print("BENCH whole silent install of a 200 MiB lobby (Wine) vs curl + 7zz x (host) | "
+          "%.2f s | %.2f s | %.2f" % (min(ours), min(floor), min(ours) / min(floor)))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 
@@ -1258,7 +1310,8 @@ CASES = {name[len("case_"):]: function for name, function in globals().items()
 # The cases whose server is never started.
 UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 # The cases served by another server than the demo server.
-CASE_TYPES = {"republish_during_install": GatedCase}
+CASE_TYPES = {"republish_during_install": GatedCase,
+              "whole_install_benchmark": UnthrottledCase}
 
 
 def parse_arguments(cases):
