@@ -1,7 +1,7 @@
 // The time from CreateProcess to the first frame of setup.exe under Wine, against a minimal
 // window program that loads the same DLLs (startup_reference_window.exe):
 //   startup_benchmark SETUP_EXE REFERENCE_EXE
-// Each program is started several times, alternately; a start counts until the process has gone
+// Each program is started nine times, alternately; a start counts until the process has gone
 // idle waiting for input (WaitForInputIdle: its first frame is painted) and one of its top-level
 // windows is visible. The window is then closed. Prints
 //   BENCH start-up to the first frame | <ours> | <reference> | <ratio>   (medians)
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 constexpr DWORD kStartTimeoutMs = 20000;
 
 double Now()
