@@ -25,9 +25,9 @@ TEST(FramePacer, InputAChangedFrameOrPendingWorkBringBackTheActivePeriod)
         for (unsigned i = 0; i < kSteady; ++i)
             pacer.AfterFrame(false, false);
         ASSERT_EQ(pacer.Period(), kIdle) << wake;
-        unsigned period = wake == kInput ? pacer.OnInput()
-                                         : pacer.AfterFrame(wake == kChangedFrame,
-                                                            wake == kPendingWork);
+        unsigned period = wake == kInput
+                              ? pacer.OnInput()
+                              : pacer.AfterFrame(wake == kChangedFrame, wake == kPendingWork);
         EXPECT_EQ(period, kActive) << wake;
         for (unsigned i = 0; i + 1 < kSteady; ++i)
             EXPECT_EQ(pacer.AfterFrame(false, false), kActive) << wake << " frame " << i;

@@ -63,7 +63,8 @@ std::string ImportedDlls(const char* path)
     const size_t sections = size_t(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
                             nt.FileHeader.SizeOfOptionalHeader;
     const int count = nt.FileHeader.NumberOfSections;
-    const DWORD importRva = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    const DWORD importRva =
+        nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
     std::string names;
     size_t at = FileOffset(bytes, sections, count, importRva);
     IMAGE_IMPORT_DESCRIPTOR descriptor;
