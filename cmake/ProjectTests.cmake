@@ -48,20 +48,25 @@ function(add_host_benchmark name)
     endif()
 endfunction()
 
-# add_wine_benchmark(NAME [HTTP_SERVER] SOURCES file... LIBS lib... [ARGS arg...]
+# add_wine_benchmark(NAME [HTTP_SERVER] [DISPLAY] SOURCES file... LIBS lib... [ARGS arg...]
 #                    [FIXTURES fixture...])
 # The Windows counterpart: a program printing BENCH lines, built by every Windows build so that
 # it keeps building, registered to run under Wine (labelled benchmark) only in the Windows
 # benchmark build of scripts/bench (build/bench-win). With HTTP_SERVER it runs while the
-# project's test HTTP server serves a folder of its own (as add_unit_test's HTTP_SERVER).
+# project's test HTTP server serves a folder of its own (as add_unit_test's HTTP_SERVER); with
+# DISPLAY alone, on a private Xvfb display (the programs it starts open windows).
 function(add_wine_benchmark name)
     if(NOT WIN32 OR FUZZ)
         return()
     endif()
-    cmake_parse_arguments(BENCH "HTTP_SERVER" "" "SOURCES;LIBS;ARGS;FIXTURES" ${ARGN})
+    cmake_parse_arguments(BENCH "HTTP_SERVER;DISPLAY" "" "SOURCES;LIBS;ARGS;FIXTURES" ${ARGN})
     add_executable(${name} ${BENCH_SOURCES})
     target_link_libraries(${name} PRIVATE ${BENCH_LIBS})
     set(command ${name} ${BENCH_ARGS})
+    if(BENCH_DISPLAY)
+        set(command ${PROJECT_SOURCE_DIR}/tests/render_engine/widgets/run_on_display.sh
+                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> ${BENCH_ARGS})
+    endif()
     if(BENCH_HTTP_SERVER)
         target_link_libraries(${name} PRIVATE http_test_support)
         set(command ${PROJECT_SOURCE_DIR}/tests/support/with_http_server.sh
@@ -73,5 +78,8 @@ function(add_wine_benchmark name)
         set_tests_properties(${name} PROPERTIES LABELS "benchmark;wine"
                                                 FIXTURES_REQUIRED "wine_prefix;${BENCH_FIXTURES}"
                                                 RESOURCE_LOCK wine_url_cache)
+        if(BENCH_DISPLAY)
+            set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+        endif()
     endif()
 endfunction()

@@ -1,8 +1,11 @@
 #include "render_engine/raster/package_table.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "render_engine/raster/file_package_source.h"
 #include "render_engine/raster/name_id.h"
 
 namespace RenderEngine {
@@ -20,7 +23,7 @@ uint32_t ReadU32(const uint8_t* p)
 PackageSlot* SlotWithId(uint32_t id)
 {
     for (PackageSlot& slot : g_slots)
-        if (slot.file && slot.id == id)
+        if (slot.source && slot.id == id)
             return &slot;
     return nullptr;
 }
@@ -28,40 +31,30 @@ PackageSlot* SlotWithId(uint32_t id)
 PackageSlot* FreeSlot()
 {
     for (PackageSlot& slot : g_slots)
-        if (!slot.file)
+        if (!slot.source)
             return &slot;
     return nullptr;
 }
 
-long FileSize(FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    long size = std::ftell(file);
-    return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
-}
-
 } // namespace
 
-PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
+PackageIndexEntry* ReadPackageIndex(PackageSource& source, uint32_t& count)
 {
-    long size = FileSize(file);
+    const uint64_t size = source.Size();
     uint8_t header[kPackageHeaderSize];
-    if (size < long(kPackageHeaderSize) ||
-        std::fread(header, 1, sizeof header, file) != sizeof header)
+    if (size == PackageSource::kUnknownSize || !source.ReadAt(0, header, sizeof header))
         return nullptr;
     if (ReadU32(header) != kPackageMagic)
         return nullptr;
     count = ReadU32(header + 4);
     uint32_t offset = ReadU32(header + 8);
-    if (uint64_t(offset) + uint64_t(count) * kIndexEntrySize > uint64_t(size))
+    if (uint64_t(offset) + uint64_t(count) * kIndexEntrySize > size)
         return nullptr;
     // One entry more than needed, so that an empty package still has an index to free.
     uint8_t* raw = static_cast<uint8_t*>(std::malloc(size_t(count + 1) * kIndexEntrySize));
     if (!raw)
         return nullptr;
-    if (std::fseek(file, long(offset), SEEK_SET) != 0 ||
-        std::fread(raw, kIndexEntrySize, count, file) != count) {
+    if (!source.ReadAt(offset, raw, size_t(count) * kIndexEntrySize)) {
         std::free(raw);
         return nullptr;
     }
@@ -70,7 +63,7 @@ PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
         const uint8_t* entry = raw + i * kIndexEntrySize;
         index[i] = {ReadU32(entry), ReadU32(entry + 4), ReadU32(entry + 8), ReadU32(entry + 12)};
         // An entry reaching past the end would make a read ask for as much memory as it says.
-        if (uint64_t(index[i].offset) + index[i].size > uint64_t(size)) {
+        if (uint64_t(index[i].offset) + index[i].size > size) {
             std::free(raw);
             return nullptr;
         }
@@ -78,7 +71,11 @@ PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count)
     return index;
 }
 
-Result OpenPackage(const char* path)
+namespace {
+
+// Opens the package named path from the source that openSource gives, unless the name is open
+// already or cannot be taken: the source is only asked for once a slot waits for it.
+template <typename OpenSource> Result OpenInFreeSlot(const char* path, OpenSource openSource)
 {
     size_t length = path ? std::strlen(path) : 0;
     if (!path || length > kMaxNameLength)
@@ -89,17 +86,30 @@ Result OpenPackage(const char* path)
     PackageSlot* slot = FreeSlot();
     if (!slot)
         return kPackageOpen;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
+    std::unique_ptr<PackageSource> source = openSource();
+    if (!source)
         return kPackageOpen;
     uint32_t count = 0;
-    PackageIndexEntry* index = ReadPackageIndex(file, count);
-    if (!index) {
-        std::fclose(file);
+    PackageIndexEntry* index = ReadPackageIndex(*source, count);
+    if (!index)
         return kPackageHead;
-    }
-    *slot = {file, index, id, count};
+    *slot = {std::move(source), index, id, count};
     return kOk;
+}
+
+} // namespace
+
+Result OpenPackage(const char* path)
+{
+    return OpenInFreeSlot(path, [path]() -> std::unique_ptr<PackageSource> {
+        FILE* file = std::fopen(path, "rb");
+        return file ? std::make_unique<FilePackageSource>(file) : nullptr;
+    });
+}
+
+Result OpenPackage(const char* path, std::unique_ptr<PackageSource> source)
+{
+    return OpenInFreeSlot(path, [&source] { return std::move(source); });
 }
 
 Result ClosePackage(const char* path)
@@ -108,7 +118,6 @@ Result ClosePackage(const char* path)
     if (!path || length > kMaxNameLength)
         return kOk;
     if (PackageSlot* slot = SlotWithId(NameId(path, length))) {
-        std::fclose(slot->file);
         std::free(slot->index);
         *slot = {};
     }
@@ -144,7 +153,7 @@ int OpenPackageCount()
 {
     int count = 0;
     for (const PackageSlot& slot : g_slots)
-        count += slot.file ? 1 : 0;
+        count += slot.source ? 1 : 0;
     return count;
 }
 

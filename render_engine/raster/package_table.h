@@ -1,14 +1,15 @@
-// The process-wide table of open ".wcg" package files (64 slots). A package is known by the
-// NameId of the path it was opened under; its index is held in memory, its entries are read on
-// demand through the slot's file. Main thread only.
+// The process-wide table of open ".wcg" packages (64 slots). A package is known by the NameId of
+// the path it was opened under; its index is held in memory, its entries are read on demand
+// through the slot's source (a file, or bytes in memory). Main thread only.
 //
 // Package file, little-endian: "PFDW", entry count, index offset; the entries' bytes anywhere;
 // the index: per entry id (NameId of its name), offset, size, reserved 0, sorted by id.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 
+#include "render_engine/raster/package_source.h"
 #include "render_engine/raster/raster_types.h"
 
 namespace RenderEngine {
@@ -26,7 +27,7 @@ struct PackageIndexEntry {
 };
 
 struct PackageSlot {
-    FILE* file; // null while the slot is free
+    std::unique_ptr<PackageSource> source; // null while the slot is free
     PackageIndexEntry* index;
     uint32_t id;
     uint32_t count;
@@ -35,6 +36,10 @@ struct PackageSlot {
 // 0, also when the path is open already (it keeps its one slot); fDAT when the file does not open,
 // the path is too long or every slot is taken; fDAH when it is not a package.
 Result OpenPackage(const char* path);
+// The same for a package read from source under the name path (which need not be a file): 0, also
+// when the name is open already (source is then dropped); fDAT when the name is too long or every
+// slot is taken; fDAH when the source is not a whole package.
+Result OpenPackage(const char* path, std::unique_ptr<PackageSource> source);
 // Closes the package opened under path, if any; always 0.
 Result ClosePackage(const char* path);
 
@@ -44,8 +49,8 @@ const PackageSlot* FindPackage(uint32_t id);
 const PackageIndexEntry* FindEntry(const PackageSlot& slot, uint32_t id);
 int OpenPackageCount();
 
-// Reads the header and index of the package file; null when it is not a package or its index,
-// or any entry, lies outside the file. The caller frees the index with std::free.
-PackageIndexEntry* ReadPackageIndex(FILE* file, uint32_t& count);
+// Reads the header and index of the package; null when it is not a package or its index, or any
+// entry, lies outside its bytes. The caller frees the index with std::free.
+PackageIndexEntry* ReadPackageIndex(PackageSource& source, uint32_t& count);
 
 } // namespace RenderEngine

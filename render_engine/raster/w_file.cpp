@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render_engine/raster/file_package_source.h"
 #include "render_engine/raster/name_id.h"
 #include "render_engine/raster/package_table.h"
 
@@ -16,20 +17,16 @@ constexpr int kVolumes = 10; // ".wcg", then ".wc1" to ".wc9"
 
 void WFile::Close()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
     std::free(data_);
     data_ = nullptr;
     size_ = 0;
     offset_ = 0;
 }
 
-Result WFile::ReadData(FILE* file, uint32_t size)
+Result WFile::ReadData(PackageSource& source, uint32_t offset, uint32_t size)
 {
     data_ = static_cast<uint8_t*>(std::malloc(size_t(size) + 1));
-    if (!data_ || std::fread(data_, 1, size, file) != size) {
+    if (!data_ || !source.ReadAt(offset, data_, size)) {
         std::free(data_);
         data_ = nullptr;
         return kReadFailed;
@@ -41,17 +38,11 @@ Result WFile::ReadData(FILE* file, uint32_t size)
 
 Result WFile::LoadPlainFile(FILE* file)
 {
-    file_ = file;
-    Result result = kReadFailed;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        // Sizes are 32-bit; anything beyond (or a folder's nonsense size) is not a resource.
-        if (size >= 0 && uint64_t(size) < UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0)
-            result = ReadData(file, uint32_t(size));
-    }
-    std::fclose(file_);
-    file_ = nullptr;
-    return result;
+    FilePackageSource source(file);
+    // Sizes are 32-bit; anything beyond (or a folder's nonsense size) is not a resource.
+    if (source.Size() >= UINT32_MAX)
+        return kReadFailed;
+    return ReadData(source, 0, uint32_t(source.Size()));
 }
 
 Result WFile::LoadEntry(const char* name)
@@ -77,9 +68,7 @@ Result WFile::LoadEntry(const char* name)
         const PackageIndexEntry* entry = FindEntry(*slot, entryId);
         if (!entry)
             continue;
-        if (std::fseek(slot->file, long(entry->offset), SEEK_SET) != 0)
-            return kReadFailed;
-        Result result = ReadData(slot->file, entry->size);
+        Result result = ReadData(*slot->source, entry->offset, entry->size);
         if (result == kOk)
             offset_ = entry->offset;
         return result;

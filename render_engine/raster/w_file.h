@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "render_engine/raster/package_source.h"
 #include "render_engine/raster/raster_types.h"
 
 namespace RenderEngine {
@@ -31,11 +32,10 @@ public:
 private:
     Result LoadPlainFile(FILE* file);
     Result LoadEntry(const char* name);
-    Result ReadData(FILE* file, uint32_t size);
+    Result ReadData(PackageSource& source, uint32_t offset, uint32_t size);
 
     uint8_t* data_ = nullptr;
     uint32_t offset_ = 0;
-    FILE* file_ = nullptr; // only while a plain file is being read
     uint32_t size_ = 0;
 };
 

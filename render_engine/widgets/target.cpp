@@ -70,6 +70,7 @@ void Target::RenderFrame()
         DrawSpriteTiled(backgroundTileMode_, background_, whole, this);
     if (backgroundColorEnabled_)
         canvas_->FillAll(ColourTo565(backgroundColor_));
+    lastFrameChanged_ = canvas_->HasChangedBlocks();
 }
 
 Result Target::PresentBlocks(WCanvas::BlockCopy copy, void* context)

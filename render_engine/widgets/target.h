@@ -29,11 +29,14 @@ public:
     void RenderFrame();
     // Composes the frame and hands each changed block to copy (which may be null).
     Result PresentBlocks(WCanvas::BlockCopy copy, void* context);
+    // Whether the last frame composed changed any block (a steady frame changes none).
+    bool LastFrameChanged() const { return lastFrameChanged_; }
 
 private:
     void SetDirtyModeFromStack();
 
     WCanvas* canvas_ = nullptr; // owned
+    bool lastFrameChanged_ = false;
     std::vector<uint8_t> dirtyStack_ = {0};
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "render_engine/raster/file_package_source.h"
 #include "render_engine/raster/package_table.h"
 #include "render_engine/raster/w_file.h"
 
@@ -41,10 +42,9 @@ TEST_F(SkinPackage, HoldsEveryFileWithTheIndexSortedAtTheEnd)
     FILE* file = std::fopen("fixture_skin.wcg", "rb");
     ASSERT_NE(file, nullptr);
     uint32_t count = 0;
-    PackageIndexEntry* index = ReadPackageIndex(file, count);
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fclose(file);
+    FilePackageSource source(file);
+    PackageIndexEntry* index = ReadPackageIndex(source, count);
+    const uint64_t size = source.Size();
     ASSERT_NE(index, nullptr);
     ASSERT_EQ(count, 4u);
     uint32_t dataEnd = kPackageHeaderSize;
@@ -55,7 +55,7 @@ TEST_F(SkinPackage, HoldsEveryFileWithTheIndexSortedAtTheEnd)
         EXPECT_EQ(index[i].reserved, 0u);
         dataEnd += index[i].size;
     }
-    EXPECT_EQ(long(dataEnd + count * kIndexEntrySize), size);
+    EXPECT_EQ(uint64_t(dataEnd) + count * kIndexEntrySize, size);
     std::free(index);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render_engine/raster/file_package_source.h"
 #include "render_engine/raster/name_id.h"
 #include "render_engine/raster/package_table.h"
 #include "render_engine/raster/package_writer.h"
@@ -130,8 +131,8 @@ int List(const fs::path& packagePath, int argc, char** argv, int firstName)
     if (!file)
         return Fail("cannot open " + DisplayName(packagePath));
     uint32_t count = 0;
-    RenderEngine::PackageIndexEntry* index = RenderEngine::ReadPackageIndex(file, count);
-    std::fclose(file);
+    RenderEngine::FilePackageSource source(file);
+    RenderEngine::PackageIndexEntry* index = RenderEngine::ReadPackageIndex(source, count);
     if (!index)
         return Fail("not a package: " + DisplayName(packagePath));
     std::map<uint32_t, std::string> missing = names;

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <string>
 
+#include "render_engine/raster/memory_package_source.h"
 #include "render_engine/raster/name_id.h"
 #include "render_engine/raster/package_table.h"
 #include "render_engine/raster/w_file.h"
 #include "tests/render_engine/raster/raster_test_files.h"
 
 using namespace RenderEngine;
+using RasterTest::ReadFile;
 using RasterTest::WriteFile;
 using RasterTest::WritePackage;
 
@@ -163,6 +165,48 @@ TEST_F(PackageFile, AnEntryBeyondTheEndOfItsFileRefusesThePackage)
         WriteFile("cut_entry.wcg", package);
         EXPECT_EQ(OpenPackage("cut_entry.wcg"), c.expected) << c.offset << "+" << c.size;
         ClosePackage("cut_entry.wcg");
+    }
+}
+
+// A package in memory (a program's resource) reads as the same package in a file does, and
+// stays readable for as long as its bytes live, without any file of its own.
+TEST_F(PackageFile, APackageReadFromMemoryEqualsTheSameFile)
+{
+    const std::vector<PackageItem> items = {
+        {"ui.json", "{\"Layer\":1}"}, {"img/bg.bmp", std::string("BM\0\xFF", 4)}, {"empty", ""}};
+    OpenNew("on_disk", ".wcg", items);
+    const std::string bytes = ReadFile("on_disk.wcg");
+    ASSERT_EQ(OpenPackage("<in memory>.wcg",
+                          std::make_unique<MemoryPackageSource>(
+                              reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())),
+              kOk);
+    opened_.push_back("<in memory>.wcg");
+    for (const PackageItem& item : items) {
+        WFile fromMemory;
+        ASSERT_EQ(fromMemory.Load(("<in memory>/" + item.name).c_str()), kOk) << item.name;
+        EXPECT_EQ(Load("on_disk/" + item.name), item.bytes) << item.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(fromMemory.Data()), fromMemory.Size()),
+                  item.bytes)
+            << item.name;
+        WFile fromFile;
+        ASSERT_EQ(fromFile.Load(("on_disk/" + item.name).c_str()), kOk);
+        EXPECT_EQ(fromMemory.Offset(), fromFile.Offset()) << item.name;
+    }
+}
+
+// Every cut of a package's bytes loses its index (it is at the end): each one is refused as no
+// package and takes no slot.
+TEST_F(PackageFile, ATruncatedPackageInMemoryIsRefused)
+{
+    WritePackage("whole.wcg", {{"ui.json", "{\"Layer\":1}"}, {"bg.bmp", "BMxx"}});
+    const std::string bytes = ReadFile("whole.wcg");
+    ASSERT_GT(bytes.size(), kPackageHeaderSize);
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + length);
+        EXPECT_EQ(OpenPackage("cut.wcg", std::make_unique<MemoryPackageSource>(cut.data(), length)),
+                  kPackageHead)
+            << length;
+        EXPECT_EQ(OpenPackageCount(), 0) << length;
     }
 }
 
