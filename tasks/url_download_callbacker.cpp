@@ -418,29 +418,30 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
     return S_OK;
 }
 
-// Reads what has arrived, in large chunks, until size bytes were read in this call or the stream
-// has nothing more for now. A failed transfer reads nothing more and is ended at once.
-HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD size, FORMATETC*, STGMEDIUM* medium)
+// Reads what has arrived, in large chunks, until the stream has nothing more for now (E_PENDING)
+// or at all (S_FALSE): the data is pulled, so the next notification comes only once a read found
+// nothing. A failed transfer reads nothing more and is ended at once.
+HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium)
 {
     if (failed)
         return E_ABORT;
     if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
         return S_OK;
     readChunk.resize(kReadChunkSize);
-    DWORD total = 0;
-    while (total < size) {
+    for (;;) {
         ULONG read = 0;
-        medium->pstm->Read(readChunk.data(), static_cast<ULONG>(readChunk.size()), &read);
+        HRESULT status =
+            medium->pstm->Read(readChunk.data(), static_cast<ULONG>(readChunk.size()), &read);
         if (read == 0)
-            break;
+            return S_OK;
         lastDataTick = GetTickCount();
         if (!Take(readChunk.data(), read)) {
             failed = true;
             return E_ABORT;
         }
-        total += read;
+        if (status != S_OK)
+            return S_OK;
     }
-    return S_OK;
 }
 
 // A body that passes its declared length is not the one declared.

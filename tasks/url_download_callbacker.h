@@ -161,8 +161,11 @@ private:
     int post = 0;
     const char* postData = nullptr;
     DWORD postLength = 0;
-    const DWORD bindFlags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_GETNEWESTVERSION |
-                            BINDF_NOWRITECACHE | BINDF_RESYNCHRONIZE;
+    // The data is pulled: any other asynchronous binding also has Wine's services copy every byte
+    // into the URL cache, whatever BINDF_NOWRITECACHE says, which costs a second write of it and
+    // leaves the copy on the user's disk.
+    const DWORD bindFlags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_PULLDATA |
+                            BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE | BINDF_RESYNCHRONIZE;
     LONG priority = 0;
     std::map<std::wstring, std::wstring> headers;
     std::wstring finalUrl;

@@ -2,7 +2,8 @@
 // downloads of 100 MiB at once from the project's test HTTP server (with_http_server.sh starts
 // it), each way twice, taking the faster round. Prints the wall time and the CPU time per MB of
 // the process as lines "BENCH figure | ours | reference | ratio" (at most 1.0: as fast as the
-// reference). The pool also computes MD5 and SHA-256 of every byte, which the reference does not.
+// reference). The pool also computes MD5 and SHA-256 of every byte, which the reference does not;
+// the reference writes every byte into the URL cache as well and copies the file out of it.
 #include "tasks/global_callbacks.h"
 #include "tasks/thread_mgr.h"
 #include "tasks/url_tasks.h"
@@ -10,6 +11,7 @@
 
 #include <urlmon.h>
 #include <windows.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -130,6 +132,14 @@ bool DownloadInBareThreads(int round)
     return AllArrived() && ok;
 }
 
+// The reference leaves each file in the URL cache, 1 GB a run, which would fill the disk of the
+// benchmark's prefix over a few runs.
+void ForgetBareCopies(int round)
+{
+    for (int i = 0; i < kDownloads; ++i)
+        DeleteUrlCacheEntryA(Address("bare", round, i).c_str());
+}
+
 void PrintLine(const char* figure, double ours, double reference)
 {
     std::printf("BENCH %s | %.2f | %.2f | %.2f\n", figure, ours, reference, ours / reference);
@@ -168,9 +178,11 @@ int main()
         if (!Measure([&] { return DownloadThroughThePool(round); }, pool) ||
             !Measure([&] { return DownloadInBareThreads(round); }, bare)) {
             std::fprintf(stderr, "download_benchmark: a download failed in round %d\n", round);
+            ForgetBareCopies(round);
             WorkerTaskThread::StopWorkerTasks();
             return 1;
         }
+        ForgetBareCopies(round);
     }
     WorkerTaskThread::StopWorkerTasks();
     std::printf("%d x 100 MiB at once, the faster of %d rounds each:\n", kDownloads, kRounds);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -192,6 +193,31 @@ TEST_F(UrlTasks, FileTaskCreatesTheFoldersReplacesAnOldFileAndReportsTheFinalAdd
     EXPECT_TRUE(listener.reports[1].ok);
     EXPECT_EQ(ReadFile(path), "new content");
     EXPECT_FALSE(Exists(path + ".downloading"));
+}
+
+// Whether the URL cache holds a copy of what address answered.
+bool CachedCopyOf(const std::string& address)
+{
+    DWORD size = 0;
+    return GetUrlCacheEntryInfoA(address.c_str(), nullptr, &size) ||
+           GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// An archive is on disk once, where it was asked for: the download services keep no second copy
+// of it (nor of a text answer) in the URL cache, which would fill the user's disk.
+TEST_F(UrlTasks, DownloadsLeaveNoCopyInTheUrlCache)
+{
+    CreateDirectoryA(ServedPath("files").c_str(), nullptr);
+    WriteFile(ServedPath("files/uncached.bin"), std::string(200000, 'u'));
+    std::string fileUrl = TestServerUrl() + "/files/uncached.bin?file";
+    std::string textUrl = TestServerUrl() + "/files/uncached.bin?text";
+    ASSERT_TRUE(URLToFile(fileUrl, ScratchFolder("uncached") + "file", "file"));
+    ASSERT_TRUE(URLToString(textUrl, "text"));
+    ASSERT_TRUE(WaitForReports(2));
+    ASSERT_TRUE(listener.Find("file") && listener.Find("file")->ok);
+    ASSERT_TRUE(listener.Find("text") && listener.Find("text")->ok);
+    for (const std::string& address : {fileUrl, textUrl})
+        EXPECT_FALSE(CachedCopyOf(address)) << address;
 }
 
 std::string Md5Of(const std::string& bytes)
