@@ -5,12 +5,20 @@
 
 #include <utility>
 
+bool MatchesDigests(const WorkerTaskThread::FileDigests& digests, const FileEntry& entry)
+{
+    if (digests.md5.empty() || digests.md5 != entry.md5)
+        return false;
+    return entry.sha256.empty() || digests.sha256 == entry.sha256;
+}
+
 bool MatchesChecksums(const std::string& path, const FileEntry& entry)
 {
-    std::string md5 = FileMd5Hex(path);
-    if (md5.empty() || md5 != entry.md5)
-        return false;
-    return entry.sha256.empty() || FileSha256Hex(path) == entry.sha256;
+    WorkerTaskThread::FileDigests digests;
+    digests.md5 = FileMd5Hex(path);
+    if (digests.md5 == entry.md5 && !entry.sha256.empty())
+        digests.sha256 = FileSha256Hex(path);
+    return MatchesDigests(digests, entry);
 }
 
 ArchiveChecksumJob::~ArchiveChecksumJob()

@@ -5,13 +5,18 @@
 
 #include "install/background_job.h"
 #include "install/install_state.h"
+#include "tasks/file_digests.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-// An empty or missing file never matches, whatever the configuration lists. With a SHA-256
-// listed the MD5 alone proves nothing (it can be forged): both must match.
+// Whether digests are those entry lists: no digest never matches. With a SHA-256 listed the MD5
+// alone proves nothing (it can be forged): both must match.
+bool MatchesDigests(const WorkerTaskThread::FileDigests& digests, const FileEntry& entry);
+
+// MatchesDigests for the file at path, whose SHA-256 is read only when its MD5 matches: an empty
+// or missing file never matches, whatever the configuration lists.
 bool MatchesChecksums(const std::string& path, const FileEntry& entry);
 
 class ArchiveChecksumJob {

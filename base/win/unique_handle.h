@@ -88,6 +88,8 @@ using UniqueKernelHandle = UniqueHandle<HandleTraits<HANDLE, NullHandle<HANDLE>,
 // A file or a tool-help snapshot: CreateFile and CreateToolhelp32Snapshot fail with
 // INVALID_HANDLE_VALUE, not null.
 using UniqueFileHandle = UniqueHandle<HandleTraits<HANDLE, InvalidHandleValue, CloseHandle>>;
+// A search of FindFirstFile, ended with FindClose.
+using UniqueFindHandle = UniqueHandle<HandleTraits<HANDLE, InvalidHandleValue, FindClose>>;
 using UniqueRegistryKey = UniqueHandle<HandleTraits<HKEY, NullHandle<HKEY>, CloseRegistryKey>>;
 // A memory device context (CreateCompatibleDC); a window's one is given back with WindowDC.
 using UniqueMemoryDC = UniqueHandle<HandleTraits<HDC, NullHandle<HDC>, DeleteDC>>;

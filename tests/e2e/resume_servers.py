@@ -122,10 +122,5 @@ class NginxServer:
         return found
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        session.end_process(self.process)
         self.process.stderr.close()

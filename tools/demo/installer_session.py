@@ -173,6 +173,16 @@ class Branding:
                            stdout=subprocess.DEVNULL)
 
 
+def end_process(process):
+    """Asks process to end, and kills it when it has not within 5 s; returns once it has gone."""
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Xvfb:
     """A private X server; its display number is chosen by the server itself, so parallel
     sessions never race for one."""
@@ -192,11 +202,7 @@ class Xvfb:
         self.display = ":" + number
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        end_process(self.process)
 
 
 class DemoServer:
@@ -235,11 +241,7 @@ class DemoServer:
         return [line.rsplit(" ", 2)[0] for line in self.log_lines()]
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        end_process(self.process)
         self.process.stderr.close()
 
 
