@@ -6,9 +6,12 @@ unpublishable folders give a clear message and exit code while leaving OUT as it
 With --key the answer carries every archive's SHA-256 and ends with a signature line that the
 public key printed by "publish keygen" verifies over exactly the bytes before it."""
 import base64
+import contextlib
+import datetime
 import hashlib
 import json
 import os
+import pty
 import re
 import shutil
 import subprocess
@@ -28,6 +31,11 @@ def run_publish(*args, env=None):
     result = subprocess.run([sys.executable, PUBLISH] + list(args), stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=env)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+
+def run_unsigned(*args, env=None):
+    """tools/publish as the tests publish without a key: told so explicitly."""
+    return run_publish("--unsigned", *args, env=env)
 
 
 def read_answer(path):
@@ -112,6 +120,12 @@ def write(path, data):
         f.write(data)
 
 
+def write_key(path, data):
+    """A key file as keygen leaves it: readable by its owner only."""
+    write(path, data)
+    os.chmod(path, 0o600)
+
+
 class PublishTest(unittest.TestCase):
     def setUp(self):
         self.temp = tempfile.TemporaryDirectory()
@@ -129,7 +143,7 @@ class PublishTest(unittest.TestCase):
         self.temp.cleanup()
 
     def publish(self, *options):
-        code, stdout, stderr = run_publish(*options, self.src, self.out)
+        code, stdout, stderr = run_unsigned(*options, self.src, self.out)
         self.assertEqual(code, 0, stderr)
         return read_answer(os.path.join(self.out, "install.ini")), stdout
 
@@ -189,7 +203,7 @@ class PublishTest(unittest.TestCase):
                 os.utime(os.path.join(base, name), (1e9, 1e9))
                 os.chmod(os.path.join(base, name), 0o600)
         other = os.path.join(self.temp.name, "other")
-        code, _, stderr = run_publish(copy, other)
+        code, _, stderr = run_unsigned(copy, other)
         self.assertEqual(code, 0, stderr)
         second = read_answer(os.path.join(other, "install.ini"))
         self.assertEqual(second["files"], first["files"])
@@ -208,7 +222,7 @@ class PublishTest(unittest.TestCase):
         changed = [name for name in second["files"] if name not in first["files"]]
         self.assertEqual([stem_of(name) for name in changed], ["media"])
         self.assertRegex(stdout, r"\n%s .* added\n" % re.escape(changed[0]))
-        self.assertRegex(stdout, r"\n%s .* kept\n" % re.escape(
+        self.assertRegex(stdout, r"\n%s .* kept( |\n)" % re.escape(
             next(n for n in second["files"] if stem_of(n) == "core")))
         # Every file of the first release is still there as it was, untouched.
         for name, (data, mtime) in before.items():
@@ -228,14 +242,26 @@ class PublishTest(unittest.TestCase):
         for change in ("lobby.exe", "readme.txt", os.path.join("Config", "Config.ini")):
             write(os.path.join(self.src, change), os.urandom(100))
             releases.append(set(self.publish()[0]["files"]))
+        # Archives publish never made stay, whatever their names: only the history's go.
         write(os.path.join(self.out, "old.7z"), b"an archive made before the history")
+        write(os.path.join(self.out, "other.7z"), b"put there by hand")
         answer = read_bytes(os.path.join(self.out, "install.ini"))
         for keep in (3, 2, 1):
             with self.subTest(keep=keep):
+                kept = set().union(*releases[-keep:])
+                present = archives_in(self.out)
+                before = tree_of(self.out)
+                code, stdout, stderr = run_publish("prune", self.out, "--keep", str(keep),
+                                                   "--dry-run")
+                self.assertEqual(code, 0, stderr)
+                self.assertEqual(tree_of(self.out), before)
+                self.assertEqual(stdout.splitlines(),
+                                 ["would remove %s" % name for name in present
+                                  if name not in kept | {"old.7z", "other.7z"}]
+                                 + ["dry run: nothing was removed"])
                 code, stdout, stderr = run_publish("prune", self.out, "--keep", str(keep))
                 self.assertEqual(code, 0, stderr)
-                kept = set().union(*releases[-keep:])
-                self.assertEqual(archives_in(self.out), sorted(kept))
+                self.assertEqual(archives_in(self.out), sorted(kept | {"old.7z", "other.7z"}))
                 self.assertIn("kept %d archives of the last %d releases" % (len(kept), keep),
                               stdout)
                 history = json.loads(read_bytes(os.path.join(self.out, "releases.json")))
@@ -281,7 +307,7 @@ class PublishTest(unittest.TestCase):
         write(os.path.join(self.out, name), b"damaged on the server")
         write(os.path.join(self.src, "readme.txt"), b"changed")
         before = tree_of(self.out)
-        code, _, stderr = run_publish(self.src, self.out)
+        code, _, stderr = run_unsigned(self.src, self.out)
         self.assertEqual(code, 1)
         self.assertIn("%s exists but is not the archive its name says" % name, stderr)
         self.assertEqual(tree_of(self.out), before)
@@ -294,7 +320,7 @@ class PublishTest(unittest.TestCase):
                 write(os.path.join(self.out, "releases.json"), history)
                 before = tree_of(self.out)
                 for dry_run in ([], ["--dry-run"]):
-                    code, _, stderr = run_publish(*dry_run, self.src, self.out)
+                    code, _, stderr = run_unsigned(*dry_run, self.src, self.out)
                     self.assertEqual(code, 1)
                     self.assertIn("release history", stderr)
                     self.assertEqual(tree_of(self.out), before)
@@ -302,7 +328,7 @@ class PublishTest(unittest.TestCase):
     def test_dry_run_prints_the_release_and_writes_nothing(self):
         options = ["--start", "lobby.exe", "--link", "16,Lobby,lobby.exe"]
         fresh = os.path.join(self.temp.name, "fresh")
-        code, stdout, stderr = run_publish("--dry-run", *options, self.src, fresh)
+        code, stdout, stderr = run_unsigned("--dry-run", *options, self.src, fresh)
         self.assertEqual(code, 0, stderr)
         self.assertFalse(os.path.exists(fresh))
         answer, published = self.publish(*options)
@@ -312,7 +338,7 @@ class PublishTest(unittest.TestCase):
         for name in answer["files"]:
             self.assertRegex(stdout, r"\n%s .* would add( |\n)" % re.escape(name))
         before = tree_of(self.out)
-        code, stdout, stderr = run_publish("--dry-run", *options, self.src, self.out)
+        code, stdout, stderr = run_unsigned("--dry-run", *options, self.src, self.out)
         self.assertEqual(code, 0, stderr)
         self.assertIn("nothing was written", stdout)
         for name in answer["files"]:
@@ -342,7 +368,7 @@ class PublishTest(unittest.TestCase):
         ]
         for args, code, message in cases:
             with self.subTest(args=args):
-                actual, _, stderr = run_publish(*args)
+                actual, _, stderr = run_unsigned(*args)
                 self.assertEqual(actual, code)
                 self.assertIn(message, stderr)
                 self.assertEqual(tree_of(self.out), before)
@@ -375,7 +401,7 @@ class PublishTest(unittest.TestCase):
             for out in (self.out, fresh):
                 for dry_run in ([], ["--dry-run"]):
                     with self.subTest(options=options, out=out, dry_run=dry_run):
-                        code, stdout, stderr = run_publish(*dry_run, *options, self.src, out)
+                        code, stdout, stderr = run_unsigned(*dry_run, *options, self.src, out)
                         self.assertEqual(code, 2)
                         self.assertIn(message, stderr)
                         self.assertEqual(stdout, "")
@@ -391,13 +417,15 @@ class PublishTest(unittest.TestCase):
         before = tree_of(self.out)
         write(os.path.join(self.src, "readme.txt"), b"changed")
         env = dict(os.environ, PATH=os.path.join(self.temp.name, "no-tools"))
-        code, _, stderr = run_publish(self.src, self.out, env=env)
+        code, _, stderr = run_unsigned(self.src, self.out, env=env)
         self.assertEqual(code, 1)
         self.assertIn("7zz is not installed", stderr)
         self.assertEqual(tree_of(self.out), before)
 
 
-class SigningTest(unittest.TestCase):
+class SignedLobbyCase(unittest.TestCase):
+    """A small lobby and the path of its release key."""
+
     def setUp(self):
         self.temp = tempfile.TemporaryDirectory()
         self.src = os.path.join(self.temp.name, "lobby")
@@ -415,6 +443,8 @@ class SigningTest(unittest.TestCase):
         self.assertEqual(code, 0, stderr)
         return stdout
 
+
+class SigningTest(SignedLobbyCase):
     def test_keygen_writes_a_private_key_for_its_owner_only_and_prints_its_public_key(self):
         old_umask = os.umask(0o022)
         try:
@@ -483,13 +513,13 @@ class SigningTest(unittest.TestCase):
         self.assertEqual(code, 0, stderr)
         before = tree_of(self.out)
         not_a_key = os.path.join(self.temp.name, "not-a-key.pem")
-        write(not_a_key, b"-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
+        write_key(not_a_key, b"-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
         p384 = os.path.join(self.temp.name, "p384.pem")
-        write(p384, pem_of(ec.generate_private_key(ec.SECP384R1())))
+        write_key(p384, pem_of(ec.generate_private_key(ec.SECP384R1())))
         rsa_key = os.path.join(self.temp.name, "rsa.pem")
-        write(rsa_key, pem_of(rsa.generate_private_key(public_exponent=65537, key_size=2048)))
+        write_key(rsa_key, pem_of(rsa.generate_private_key(public_exponent=65537, key_size=2048)))
         locked = os.path.join(self.temp.name, "locked.pem")
-        write(locked, serialization.load_pem_private_key(read_bytes(self.key), None).private_bytes(
+        write_key(locked, serialization.load_pem_private_key(read_bytes(self.key), None).private_bytes(
             serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
             serialization.BestAvailableEncryption(b"secret")))
         cases = [
@@ -509,6 +539,185 @@ class SigningTest(unittest.TestCase):
                     self.assertIn(message, stderr)
         self.assertEqual(tree_of(self.out), before)
         self.assertFalse(os.path.exists(os.path.join(self.temp.name, "new-www")))
+
+
+def signed_comment(answer, prefix):
+    """The values of the comment lines starting with prefix in the signed part of answer."""
+    signed, _ = split_signature(answer)
+    return [line[len(prefix):] for line in signed.decode().split("\r\n")
+            if line.startswith(prefix)]
+
+
+def history_of(out):
+    return json.loads(read_bytes(os.path.join(out, "releases.json")))["releases"]
+
+
+class ReleaseHistoryTest(SignedLobbyCase):
+    """What the history guards: the release numbers and the key installers trust, the archives
+    that need no packing again, and the key itself."""
+
+    def setUp(self):
+        super().setUp()
+        self.keygen(self.key)
+
+    def publish_signed(self, *options, key=None, out=None):
+        code, stdout, stderr = run_publish("--key", key or self.key, *options, self.src,
+                                           out or self.out)
+        self.assertEqual(code, 0, stderr)
+        return read_bytes(os.path.join(out or self.out, "install.ini")), stdout, stderr
+
+    def expect_refused(self, options, message, outs=None):
+        """Each publish with options exits 2 naming message and leaves OUT as it was (or never
+        makes it)."""
+        fresh = os.path.join(self.temp.name, "fresh")
+        for out in outs or (self.out, fresh):
+            before = tree_of(out) if os.path.exists(out) else None
+            for dry_run in ([], ["--dry-run"]):
+                with self.subTest(options=options, out=out, dry_run=dry_run):
+                    code, stdout, stderr = run_publish(*dry_run, *options, self.src, out)
+                    self.assertEqual((code, stdout), (2, ""), stderr)
+                    self.assertIn(message, stderr)
+                    self.assertEqual(tree_of(out) if os.path.exists(out) else None, before)
+
+    def test_publishing_without_a_key_must_be_asked_for(self):
+        self.publish_signed()
+        self.expect_refused([], "no --key")
+        self.expect_refused(["--unsigned", "--key", self.key], "exclude each other")
+        self.expect_refused(["--unsigned", "--new-key"], "--new-key needs --key")
+        fresh = os.path.join(self.temp.name, "unsigned")
+        code, _, stderr = run_publish("--unsigned", self.src, fresh)
+        self.assertEqual(code, 0, stderr)
+        self.assertNotIn(b";signature=", read_bytes(os.path.join(fresh, "install.ini")))
+
+    def test_keys_never_leak_into_a_release(self):
+        self.publish_signed()
+        os.symlink(self.key, os.path.join(self.src, "key.txt"))
+        os.symlink(self.key, os.path.join(self.src, "media", "b.bmp"))
+        os.symlink(os.path.join(self.src, "media"), os.path.join(self.src, "Config", "m"))
+        self.expect_refused(["--key", self.key], "SRC holds symbolic links")
+        for link in ("key.txt", os.path.join("media", "b.bmp"), os.path.join("Config", "m")):
+            self.expect_refused(["--unsigned"], "\n  %s\n" % link if link != "key.txt"
+                                else "\n  key.txt")
+        for link in ("key.txt", os.path.join("media", "b.bmp"), os.path.join("Config", "m")):
+            os.remove(os.path.join(self.src, link))
+        for inside in (os.path.join(self.src, "media", "release.pem"),
+                       os.path.join(self.out, "release.pem")):
+            shutil.copy(self.key, inside)
+            self.expect_refused(["--key", inside], "the private key lies inside",
+                                outs=[self.out])
+            os.remove(inside)
+        for mode in (0o644, 0o640, 0o604, 0o660):
+            os.chmod(self.key, mode)
+            self.expect_refused(["--key", self.key], "readable by others (mode %04o)" % mode)
+        os.chmod(self.key, 0o400)
+        self.publish_signed()
+
+    def test_release_numbers_and_expiry_are_signed(self):
+        numbers = []
+        for change in (b"one", b"two", b"three"):
+            write(os.path.join(self.src, "lobby.exe"), change)
+            numbers += signed_comment(self.publish_signed()[0], ";release=")
+        self.assertEqual(numbers, ["1", "2", "3"])
+        self.assertEqual([r["release"] for r in history_of(self.out)], [1, 2, 3])
+        # Numbers never repeat, also after prune shortened the history.
+        self.assertEqual(run_publish("prune", self.out, "--keep", "1")[0], 0)
+        answer, _, _ = self.publish_signed("--valid-days", "30")
+        self.assertEqual(signed_comment(answer, ";release="), ["4"])
+        expected = (datetime.datetime.now(datetime.timezone.utc).date()
+                    + datetime.timedelta(days=30)).isoformat()
+        self.assertEqual(signed_comment(answer, ";expires="), [expected])
+        self.assertEqual(history_of(self.out)[-1]["expires"], expected)
+        self.expect_refused(["--unsigned", "--valid-days", "3"], "--valid-days 3: needs --key")
+        self.expect_refused(["--key", self.key, "--valid-days", "0"], "1 or more days")
+
+    def test_a_release_keeps_the_key_of_the_one_before(self):
+        answer, _, _ = self.publish_signed()
+        fingerprint = history_of(self.out)[0]["key"]
+        public = serialization.load_pem_private_key(read_bytes(self.key), None).public_key()
+        point = public.public_bytes(serialization.Encoding.X962,
+                                    serialization.PublicFormat.UncompressedPoint)[1:]
+        self.assertEqual(fingerprint, hashlib.sha256(point).hexdigest())
+        self.assertEqual(signed_comment(answer, ";key="), [fingerprint])
+        other = os.path.join(self.temp.name, "other.pem")
+        self.keygen(other)
+        write(os.path.join(self.src, "lobby.exe"), b"a second release")
+        self.expect_refused([], "no --key", outs=[self.out])
+        self.expect_refused(["--key", other], "not the key of release 1 (key %s"
+                            % fingerprint[:16], outs=[self.out])
+        self.publish_signed("--new-key", key=other)
+        self.assertEqual(history_of(self.out)[-1]["key"], json.loads(json.dumps(
+            history_of(self.out)[-1]))["key"])
+        self.assertNotEqual(history_of(self.out)[-1]["key"], fingerprint)
+        code, _, stderr = run_publish("--unsigned", self.src, self.out)
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("warning: release 2 was signed", stderr)
+        self.assertIsNone(history_of(self.out)[-1]["key"])
+        # After an unsigned release, any key may sign again.
+        self.publish_signed()
+
+    def test_unchanged_archives_are_not_packed_again(self):
+        self.publish_signed()
+        first = archives_in(self.out)
+        # Without 7zz on the path only what needs no packing can be published.
+        no_7zz = dict(os.environ, PATH=os.path.join(self.temp.name, "no-tools"))
+        for dry_run in (["--dry-run"], []):
+            with self.subTest(dry_run=dry_run):
+                code, stdout, stderr = run_publish("--key", self.key, *dry_run, self.src,
+                                                   self.out, env=no_7zz)
+                self.assertEqual(code, 0, stderr)
+                self.assertEqual(stdout.count("not packed again"), 3, stdout)
+                self.assertNotIn("packing", stderr)
+        self.assertEqual(archives_in(self.out), first)
+        self.assertEqual(len(history_of(self.out)), 2)
+        # A change of a file's time, or of its content under the same size and time, or an
+        # archive in OUT that is not what was packed: packed again.
+        media = os.path.join(self.src, "media", "a.bmp")
+        info = os.stat(media)
+        changes = [
+            lambda: os.utime(media, ns=(info.st_atime_ns, info.st_mtime_ns + 1000)),
+            lambda: (write(media, os.urandom(info.st_size)),
+                     os.utime(media, ns=(info.st_atime_ns, info.st_mtime_ns))),
+            lambda: write(os.path.join(self.src, "media", "new.txt"), b"new"),
+        ]
+        for change in changes:
+            change()
+            code, _, stderr = run_publish("--key", self.key, self.src, self.out, env=no_7zz)
+            self.assertEqual(code, 1)
+            self.assertIn("7zz is not installed", stderr)
+            _, stdout, stderr = self.publish_signed()
+            self.assertEqual(stdout.count("not packed again"), 2, stdout)
+            self.assertRegex(stderr, r"packing media \(1 of 1\): 0%\n(.*\n)*packing media "
+                             r"\(1 of 1\): media-[0-9a-f]{16}\.7z in [0-9.]+ s\n")
+        core = next(n for n in archives_in(self.out) if stem_of(n) == "core")
+        write(os.path.join(self.out, core), b"damaged on the server")
+        code, _, stderr = run_publish("--key", self.key, self.src, self.out)
+        self.assertEqual(code, 1)
+        self.assertIn("%s exists but is not the archive its name says" % core, stderr)
+
+    def test_packing_shows_a_percentage_on_a_terminal(self):
+        write(os.path.join(self.src, "media", "big.bin"), os.urandom(8 << 20))
+        leader, follower = pty.openpty()
+        process = subprocess.Popen([sys.executable, PUBLISH, "--key", self.key, self.src,
+                                    self.out], stdout=subprocess.DEVNULL, stderr=follower)
+        os.close(follower)
+        shown = b""
+        with contextlib.suppress(OSError):
+            for chunk in iter(lambda: os.read(leader, 4096), b""):
+                shown += chunk
+        self.assertEqual(process.wait(), 0)
+        self.assertRegex(shown, rb"\rpacking media \(3 of 3\) +[1-9][0-9]?%")
+        self.assertRegex(shown, rb"\rpacking media \(3 of 3\): media-[0-9a-f]{16}\.7z in ")
+
+    def test_help_and_keygen_refusals(self):
+        code, stdout, _ = run_publish("--help")
+        self.assertEqual(code, 0)
+        self.assertIn("publish keygen OUT", stdout)
+        self.assertIn("publish prune OUT --keep N", stdout)
+        missing = os.path.join(self.temp.name, "missing", "release.pem")
+        code, stdout, stderr = run_publish("keygen", missing)
+        self.assertEqual((code, stdout), (2, ""))
+        self.assertIn("does not exist", stderr)
+        self.assertFalse(os.path.exists(os.path.dirname(missing)))
 
 
 if __name__ == "__main__":
