@@ -8,3 +8,11 @@
 // "public_key" gives it. An unsigned answer, a malformed or second signature line, an altered
 // answer and an unusable key are all refused.
 bool AnswerSignedBy(const std::string& publicKey, const std::string& answer);
+
+// Why AnswerSignedBy refuses answer, for the log: not signed, a malformed or second signature
+// line, signed with another key (the key its ";key=" line names is not publicKey's), or a
+// signature that does not verify (altered after signing); empty when it takes it.
+std::string AnswerSignatureProblem(const std::string& publicKey, const std::string& answer);
+
+// The fingerprint tools/publish gives a key: the SHA-256 of its X||Y, in hexadecimal.
+std::string KeyFingerprint(const std::string& publicKeyBytes);

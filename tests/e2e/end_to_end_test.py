@@ -319,10 +319,10 @@ def publish_lobby(lobby, out, key):
     publish_release(lobby, out, key)
 
 
-def publish_release(lobby, out, key):
+def publish_release(lobby, out, key, *options):
     """Publishes lobby into out as every release of the cases is published."""
     session.publish(lobby, out, "--start", LOBBY_EXE, "--link", "16,VeloraPlay," + LOBBY_EXE,
-                    "--homepage", HOMEPAGE, "--key", key)
+                    "--homepage", HOMEPAGE, "--key", key, *options)
 
 
 def check_window_shape(screen, window):
@@ -630,6 +630,7 @@ def case_unsigned_answer(case):
     """An answer as an old publisher writes it: no signature, no SHA-256s."""
     write_answer_bytes(case, without_section(case.answer_text(), "FILES_SHA256").encode("utf-8"))
     expect_answer_refused(case)
+    case.check_log_names("the answer is not signed")
 
 
 def case_signature_line_removed(case):
@@ -646,8 +647,15 @@ def case_answer_byte_changed(case):
 
 
 def case_answer_signed_by_another_key(case):
-    write_answer_bytes(case, session.signed_answer(case.answer_text(), other_key(case)))
+    """Signed again with another key, the answer still names the installer's key: it reads as
+    altered. Published with another key, the log says so."""
+    key = other_key(case)
+    write_answer_bytes(case, session.signed_answer(case.answer_text(), key))
     expect_answer_refused(case)
+    case.check_log_names("the answer's signature does not verify with the installer's key")
+    publish_release(case.args.lobby, case.out, key, "--new-key")
+    expect_answer_refused(case)
+    case.check_log_names("the answer is signed with another key")
 
 
 def case_sha256_mismatch(case):
@@ -674,6 +682,58 @@ def case_keyless_installer(case):
     check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
     window.click("close")
     case.wait_closed()
+
+
+def folder_contents(folder):
+    """{relative path: bytes} of every file below folder."""
+    return {name: open(os.path.join(folder, name), "rb").read() for name in files_below(folder)}
+
+
+def expect_silent_refusal(case, folder, *log_texts):
+    """A silent installation into folder refuses the served answer with the verification
+    message's code, downloads nothing and leaves the folder byte for byte as it was."""
+    before = folder_contents(case.wine.c_drive(folder)) if os.path.isdir(
+        case.wine.c_drive(folder)) else {}
+    requests = len(case.requests())
+    check_equal(run_silent(case, "/S", "/D=C:\\" + folder), EXIT_CONFIG_FAILED,
+                "the exit code of the refused installation into C:\\" + folder)
+    check_equal([r for r in case.requests()[requests:] if ".7z" in r], [], "archive requests")
+    after = folder_contents(case.wine.c_drive(folder)) if os.path.isdir(
+        case.wine.c_drive(folder)) else {}
+    check(after == before, "the refused answer changed C:\\%s" % folder)
+    case.check_log_names(NOT_VERIFIED, *log_texts)
+
+
+def case_replayed_release(case):
+    """Release 1 served again after release 2 was installed, correctly signed as it was: refused,
+    the installed release 2 left as it is. An installer branded with min_release = 2 refuses
+    release 1 on a fresh machine, and an expired answer is refused everywhere."""
+    first = open(case.answer_path(), "rb").read()
+    second_lobby = os.path.join(case.folder, "second-lobby")
+    shutil.copytree(case.args.lobby, second_lobby)
+    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
+        f.write(b"Release 2.\r\n")
+    publish_release(second_lobby, case.out, case.args.key)
+    check(b"\r\n;release=2\r\n" in open(case.answer_path(), "rb").read(),
+          "the second release's answer does not say release 2")
+    check_equal(run_silent(case, "/S"), 0, "the exit code of installing release 2")
+    check_equal(open(case.wine.c_drive("VeloraPlay", "readme.txt"), "rb").read(),
+                open(os.path.join(second_lobby, "readme.txt"), "rb").read(),
+                "the readme of release 2")
+
+    write_answer_bytes(case, first)
+    expect_silent_refusal(case, "VeloraPlay",
+                          "the answer's release 1 is older than release 2 installed")
+    # A signed answer without a release number is refused where one was installed.
+    case.write_answer(re.sub(r"(?m)^;release=\d+\r\n", "", case.answer_text()))
+    expect_silent_refusal(case, "VeloraPlay", "the answer names no release")
+
+    case.install_copy(case.args.setup, app_values=[("min_release", "2")])
+    write_answer_bytes(case, first)
+    expect_silent_refusal(case, "Fresh", "the answer's release 1 is older than min_release 2")
+    case.write_answer(case.answer_text().replace(";release=1\r\n",
+                                                 ";release=3\r\n;expires=2000-01-01\r\n"))
+    expect_silent_refusal(case, "Fresh", "the answer expired on 2000-01-01")
 
 
 class GatedServer(session.DemoServer):

@@ -69,4 +69,47 @@ TEST(AnswerSignedBy, TakesOnlyAnAnswerClosedByItsKeysSignatureLine)
         EXPECT_FALSE(AnswerSignedBy(c.key, c.answer)) << c.what;
 }
 
+// A third key's answer that names its fingerprint in a ";key=" line, as tools/publish writes it.
+const char kNamingKey[] =
+    "v9ey+OxlPlX0KpGcYGRt65ROiIqFihgjwVrW9iEvtnfNU+g37XzQqKPaRMztc/iipEiQ1HVbC5S2ymjV9u+5zw==";
+const char kNamingFingerprint[] =
+    "221f96ea8c57311b6c66f1949423f67e09180a07ab63ffea0e66a6983e7268c6";
+const char kNamingMessage[] =
+    ";release=2\r\n;key=221f96ea8c57311b6c66f1949423f67e09180a07ab63ffea0e66a6983e7268c6\r\n"
+    "[CONFIG]\r\n";
+const char kNamingSignature[] =
+    "OQEa6/jByWYeERvJ1AleKre7k4OSrKIKvwIXSG9SZgOtlRn0aZ6Mc8l3+dmBPay/3k3YAnu5YKhzM6aClQUW/A==";
+
+TEST(AnswerSignatureProblem, TellsUnsignedFromAnotherKeyFromAltered)
+{
+    const std::string naming = std::string(kNamingMessage) + ";signature=" + kNamingSignature;
+    const std::string plain = std::string(kMessage) + ";signature=" + kSignature + "\r\n";
+    EXPECT_EQ(KeyFingerprint(Decoded(kNamingKey)), kNamingFingerprint);
+    const std::string ours = KeyFingerprint(Decoded(kKey)).substr(0, 16);
+    struct Case {
+        const char* key;
+        std::string answer, problem;
+    } cases[] = {
+        {kNamingKey, naming, ""},
+        {kKey, plain, ""},
+        {kKey, kMessage, "the answer is not signed"},
+        {kKey, std::string(kMessage) + ";signature=AAAA",
+         "the answer's signature line is malformed"},
+        {kKey, ";signature=" + std::string(kSignature) + "\n" + plain,
+         "the answer holds more than one signature line"},
+        {kKey, naming,
+         "the answer is signed with another key (key 221f96ea8c57311b, the installer's " + ours +
+             ")"},
+        // Without a ";key=" line, or naming the installer's own key, it was altered.
+        {kOtherKey, plain,
+         "the answer's signature does not verify with the installer's key " +
+             KeyFingerprint(Decoded(kOtherKey)).substr(0, 16) + " (altered after signing?)"},
+        {kNamingKey, WithBitFlipped(naming, 90),
+         "the answer's signature does not verify with the installer's key 221f96ea8c57311b "
+         "(altered after signing?)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnswerSignatureProblem(c.key, c.answer), c.problem) << c.answer;
+}
+
 } // namespace

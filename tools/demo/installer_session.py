@@ -123,14 +123,16 @@ def installer_config(setup_exe):
     return beside if os.path.exists(beside) else os.path.join(ROOT, "resources", "config.ini")
 
 
-def config_for(text, port, caption=None):
-    """The configuration text asking the demo server at port, under caption if one is given."""
+def config_for(text, port, caption=None, app_values=()):
+    """The configuration text asking the demo server at port, under caption if one is given, with
+    the (key, value) pairs of app_values added to [App]."""
     if DEMO_ADDRESS not in text:
         raise SessionError("the configuration does not name the demo server %s" % DEMO_ADDRESS)
     text = text.replace(DEMO_ADDRESS, "127.0.0.1:%d" % port)
     if caption is not None:
         text = re.sub(r"(?m)^caption = .*$", lambda _: "caption = " + caption, text, count=1)
-    return text
+    added = "".join("%s = %s\n" % pair for pair in app_values)
+    return re.sub(r"(?m)^\[App\][ \t]*\r?\n", lambda m: m.group(0) + added, text, count=1)
 
 
 def signing_of(stamp):
@@ -150,12 +152,13 @@ class Branding:
         self.skintool = skintool
         self.signing = list(signing)
 
-    def brand(self, env, setup_exe, destination, port, caption=None, skin=None):
-        """Writes destination: setup_exe asking the demo server at port, under caption and with
-        the skin folder skin when given; env is the Wine environment skintool.exe runs in."""
+    def brand(self, env, setup_exe, destination, port, caption=None, skin=None, app_values=()):
+        """Writes destination: setup_exe asking the demo server at port, under caption, with the
+        skin folder skin and the values app_values in [App] when given; env is the Wine
+        environment skintool.exe runs in."""
         os.makedirs(os.path.dirname(destination), exist_ok=True)
         with open(installer_config(setup_exe), encoding="utf-8") as f:
-            config = config_for(f.read(), port, caption)
+            config = config_for(f.read(), port, caption, app_values)
         config_path = destination + ".config.ini"
         with open(config_path, "w", encoding="utf-8", newline="") as f:
             f.write(config)
