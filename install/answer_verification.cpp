@@ -49,7 +49,7 @@ std::string AnswerSignatureProblem(const std::string& publicKey, const std::stri
 {
     AnswerSignature signature = SplitSignatureLine(answer);
     switch (signature.kind) {
-    case AnswerSignature::UNSIGNED: return "the answer is not signed";
+    case AnswerSignature::UNSIGNED: return "the answer is not signed: it has no signature line";
     case AnswerSignature::MALFORMED: return "the answer's signature line is malformed";
     case AnswerSignature::SECOND: return "the answer holds more than one signature line";
     case AnswerSignature::FOUND: break;

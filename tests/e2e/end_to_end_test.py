@@ -630,7 +630,7 @@ def case_unsigned_answer(case):
     """An answer as an old publisher writes it: no signature, no SHA-256s."""
     write_answer_bytes(case, without_section(case.answer_text(), "FILES_SHA256").encode("utf-8"))
     expect_answer_refused(case)
-    case.check_log_names("the answer is not signed")
+    case.check_log_names("the answer is not signed: it has no signature line")
 
 
 def case_signature_line_removed(case):

@@ -92,7 +92,7 @@ TEST(AnswerSignatureProblem, TellsUnsignedFromAnotherKeyFromAltered)
     } cases[] = {
         {kNamingKey, naming, ""},
         {kKey, plain, ""},
-        {kKey, kMessage, "the answer is not signed"},
+        {kKey, kMessage, "the answer is not signed: it has no signature line"},
         {kKey, std::string(kMessage) + ";signature=AAAA",
          "the answer's signature line is malformed"},
         {kKey, ";signature=" + std::string(kSignature) + "\n" + plain,
