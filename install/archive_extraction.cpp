@@ -1,7 +1,10 @@
 #include "install/archive_extraction.h"
 
+#include "base/hash/md5_hasher.h"
+#include "base/hash/sha256_hasher.h"
 #include "base/log/log_line.h"
 #include "base/text/code_page_conversion.h"
+#include "install/archive_checksum_job.h"
 #include "install/archive_reader.h"
 #include "install/install_state.h"
 
@@ -15,7 +18,9 @@
 
 namespace {
 
-// An archive file opened for reading, closed with its owner.
+// An archive file opened for reading, closed with its owner. Only reading is shared: while it is
+// open nobody writes, renames or deletes the file, so what is read through it once stays what
+// is read through it later.
 class ArchiveFile {
 public:
     ArchiveFile() { File_Construct(&stream_.file); }
@@ -25,7 +30,9 @@ public:
 
     bool Open(const std::string& path)
     {
-        if (InFile_Open(&stream_.file, path.c_str()) != 0)
+        stream_.file.handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (stream_.file.handle == INVALID_HANDLE_VALUE)
             return false;
         FileInStream_CreateVTable(&stream_);
         stream_.wres = 0;
@@ -33,7 +40,31 @@ public:
     }
     ISeekInStreamPtr Stream() const { return &stream_.vt; }
 
+    // Whether every byte of the open file, read from the first, matches entry's checksums (the
+    // SHA-256 only when it lists one); the file is then read again from its first byte.
+    bool Matches(const FileEntry& entry)
+    {
+        Md5Hasher md5;
+        Sha256Hasher sha256;
+        std::vector<unsigned char> block(kCheckBlockSize);
+        DWORD got = 0;
+        while (ReadFile(stream_.file.handle, block.data(), kCheckBlockSize, &got, nullptr) && got) {
+            md5.Update(block.data(), got);
+            if (!entry.sha256.empty())
+                sha256.Update(block.data(), got);
+        }
+        LARGE_INTEGER size{}, start{};
+        if (!GetFileSizeEx(stream_.file.handle, &size) || size.QuadPart == 0 ||
+            !SetFilePointerEx(stream_.file.handle, start, nullptr, FILE_BEGIN))
+            return false;
+        WorkerTaskThread::FileDigests digests;
+        digests.md5 = md5.FinalHex();
+        digests.sha256 = entry.sha256.empty() ? std::string() : sha256.FinalHex();
+        return MatchesDigests(digests, entry);
+    }
+
 private:
+    static constexpr DWORD kCheckBlockSize = 1 << 16;
     CFileInStream stream_;
 };
 
@@ -168,17 +199,13 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination,
     return EXTRACT_OK;
 }
 
-} // namespace
-
-int Extract7z(const std::string& archivePath, const std::wstring& destination,
-              uint64_t ceilingBytes, ExtractionProgress* progress, WrittenNames* written)
+// Extract7z of an archive that is open already.
+int ExtractOpenArchive(ArchiveFile& archive, const std::wstring& destination, uint64_t ceilingBytes,
+                       ExtractionProgress* progress, WrittenNames* written)
 {
     ExtractionProgress unshared;
     WrittenNames unused;
     std::wstring folder = destination.empty() ? L"." : destination;
-    ArchiveFile archive;
-    if (!archive.Open(archivePath))
-        return EXTRACT_CANNOT_OPEN;
     ArchiveReader reader;
     int result = reader.Open(archive.Stream());
     if (result == EXTRACT_OK)
@@ -189,9 +216,30 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
     return result;
 }
 
-int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+} // namespace
+
+int Extract7z(const std::string& archivePath, const std::wstring& destination,
+              uint64_t ceilingBytes, ExtractionProgress* progress, WrittenNames* written)
+{
+    ArchiveFile archive;
+    if (!archive.Open(archivePath))
+        return EXTRACT_CANNOT_OPEN;
+    return ExtractOpenArchive(archive, destination, ceilingBytes, progress, written);
+}
+
+int ExtractArchive(const std::string& installFolder, const FileEntry& entry, uint64_t ceilingBytes,
                    ExtractionProgress* progress, WrittenNames* written)
 {
-    return Extract7z(DownloadPath(installFolder, name), AnsiToWide(installFolder, 32768),
-                     ceilingBytes, progress, written);
+    std::string path = DownloadPath(installFolder, entry.name);
+    ArchiveFile archive;
+    if (!archive.Open(path))
+        return EXTRACT_CANNOT_OPEN;
+    // Checked again through the handle it is extracted through: the download's checksums were
+    // taken as its bytes arrived, and the file could have been replaced since.
+    if (!archive.Matches(entry)) {
+        LogFile::Printf("%s no longer matches its checksums", path.c_str());
+        return EXTRACT_NOT_VERIFIED;
+    }
+    return ExtractOpenArchive(archive, AnsiToWide(installFolder, 32768), ceilingBytes, progress,
+                              written);
 }

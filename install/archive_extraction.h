@@ -4,6 +4,7 @@
 #include "install/archive_progress.h"
 #include "install/archive_result.h"
 #include "install/archive_size_limit.h"
+#include "install/install_state.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,9 @@ int Extract7z(const std::string& archivePath, const std::wstring& destination,
               uint64_t ceilingBytes = kDefaultArchiveCeilingBytes,
               ExtractionProgress* progress = nullptr, WrittenNames* written = nullptr);
 
-// Extracts the downloaded archive name (installFolder\Download\name) into installFolder.
-int ExtractArchive(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+// Extracts the downloaded archive of entry (installFolder\Download\NAME) into installFolder. The
+// file is held open with writing, renaming and deleting denied from before its checksums are
+// read through that handle to the end of its extraction: one that no longer matches entry's
+// checksums is refused with EXTRACT_NOT_VERIFIED before anything of it is written.
+int ExtractArchive(const std::string& installFolder, const FileEntry& entry, uint64_t ceilingBytes,
                    ExtractionProgress* progress = nullptr, WrittenNames* written = nullptr);

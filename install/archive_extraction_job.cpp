@@ -5,14 +5,14 @@ ExtractionJob::~ExtractionJob()
     progress_.cancel.store(true);
 }
 
-bool ExtractionJob::Run(const std::string& installFolder, const std::string& name,
+bool ExtractionJob::Run(const std::string& installFolder, const FileEntry& entry,
                         uint64_t ceilingBytes, WrittenNames* written, int& result)
 {
     if (!job_.Busy()) {
         progress_.entries.store(0);
         progress_.written.store(0);
-        job_.Start([this, installFolder, name, ceilingBytes, written] {
-            return ExtractArchive(installFolder, name, ceilingBytes, &progress_, written);
+        job_.Start([this, installFolder, entry, ceilingBytes, written] {
+            return ExtractArchive(installFolder, entry, ceilingBytes, &progress_, written);
         });
     }
     if (!job_.Finished())

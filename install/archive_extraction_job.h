@@ -19,10 +19,11 @@ public:
 
     // Started and its result not yet taken.
     bool Busy() const { return job_.Busy(); }
-    // Starts extracting name (ExtractArchive, adding what it writes to written, which must outlive
-    // the job and stay untouched meanwhile) the first time it is asked; false while it runs, true
-    // with its result once it finished (the next call starts the next extraction).
-    bool Run(const std::string& installFolder, const std::string& name, uint64_t ceilingBytes,
+    // Starts extracting the archive of entry (ExtractArchive, adding what it writes to written,
+    // which must outlive the job and stay untouched meanwhile) the first time it is asked; false
+    // while it runs, true with its result once it finished (the next call starts the next
+    // extraction).
+    bool Run(const std::string& installFolder, const FileEntry& entry, uint64_t ceilingBytes,
              WrittenNames* written, int& result);
 
     // The entries of the archive under way (0 until its header is read) and those written.

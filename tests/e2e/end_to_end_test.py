@@ -736,6 +736,39 @@ def case_replayed_release(case):
     expect_silent_refusal(case, "Fresh", "the answer expired on 2000-01-01")
 
 
+def case_archive_swapped_after_its_check(case):
+    """The core archive, downloaded and checked, is replaced in the download folder by another
+    (with a payload) while a big archive is still downloading: the replacement is never
+    extracted, and the installation ends with the archive refused."""
+    lobby = os.path.join(case.folder, "big-lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    os.makedirs(os.path.join(lobby, "big"))
+    with open(os.path.join(lobby, "big", "blob.bin"), "wb") as f:
+        f.write(os.urandom(3 << 20))
+    publish_release(lobby, case.out, case.args.key)
+    core = case.archive("core")
+    swapped = os.path.join(case.folder, "swapped")
+    shutil.copytree(lobby, swapped, ignore=shutil.ignore_patterns("big", "media", "Config"))
+    open(os.path.join(swapped, "payload.txt"), "w").write("not the published archive\n")
+    subprocess.run(["7zz", "a", "-bso0", "-bsp0", os.path.join(case.folder, core), "."],
+                   cwd=swapped, check=True)
+    downloaded = case.wine.c_drive("VeloraPlay", "Download", core)
+    watch = WindowWatch(case.xvfb.display)
+    process = case.wine.start(SETUP_WINDOWS_PATH, "/S")
+    try:
+        session.wait_until(lambda: os.path.isfile(downloaded), 60, "the download of " + core)
+        check(process.poll() is None, "the installer ended before the big archive came")
+        time.sleep(1.0)  # the installer has taken the finished download by then
+        os.replace(os.path.join(case.folder, core), downloaded)
+        code = process.wait(120)
+    finally:
+        watch.stop()
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "payload.txt")),
+          "the swapped archive was extracted")
+    check_equal(code, EXIT_EXTRACTION_FAILED, "the exit code")
+    case.check_log_names("%s no longer matches its checksums" % core)
+
+
 class GatedServer(session.DemoServer):
     """The demo server holding every archive answer until the file gate exists."""
 

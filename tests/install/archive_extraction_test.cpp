@@ -1,5 +1,7 @@
 #include "base/text/code_page_conversion.h"
 #include "install/archive_extraction.h"
+#include "install/file_md5.h"
+#include "install/file_sha256.h"
 
 #include <windows.h>
 
@@ -186,13 +188,45 @@ TEST(ExtractArchive, ExtractsTheDownloadIntoTheInstallFolder)
     ASSERT_TRUE(
         CopyFileA(ArchivePath("lzma2").c_str(), (folder + "\\Download\\core.7z").c_str(), FALSE));
 
-    ASSERT_EQ(ExtractArchive(folder, "core.7z", kDefaultArchiveCeilingBytes), EXTRACT_OK);
+    FileEntry core;
+    core.name = "core.7z";
+    core.md5 = FileMd5Hex(folder + "\\Download\\core.7z");
+    core.sha256 = FileSha256Hex(folder + "\\Download\\core.7z");
+    ASSERT_EQ(ExtractArchive(folder, core, kDefaultArchiveCeilingBytes), EXTRACT_OK);
     fs::path installed(AnsiToWide(folder, 32768));
     EXPECT_EQ(installed.filename().wstring(), L"安装目录");
     EXPECT_TRUE(fs::exists(installed / L"数据" / L"子目录" / L"深.txt"));
     EXPECT_TRUE(fs::exists(installed / "Download" / "core.7z"));
-    EXPECT_EQ(ExtractArchive(folder, "absent.7z", kDefaultArchiveCeilingBytes),
-              EXTRACT_CANNOT_OPEN);
+    FileEntry absent = core;
+    absent.name = "absent.7z";
+    EXPECT_EQ(ExtractArchive(folder, absent, kDefaultArchiveCeilingBytes), EXTRACT_CANNOT_OPEN);
+}
+
+TEST(ExtractArchive, RefusesAnArchiveThatNoLongerMatchesItsChecksums)
+{
+    std::string folder = FreshFolder("replaced").string();
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\Download").c_str(), nullptr));
+    std::string path = folder + "\\Download\\core.7z";
+    ASSERT_TRUE(CopyFileA(ArchivePath("lzma2").c_str(), path.c_str(), FALSE));
+    FileEntry listed;
+    listed.name = "core.7z";
+    listed.md5 = FileMd5Hex(path);
+    listed.sha256 = FileSha256Hex(path);
+    struct Case {
+        const char* what;
+        FileEntry entry;
+    } cases[] = {
+        {"other MD5", listed},
+        {"other SHA-256", listed},
+    };
+    cases[0].entry.md5.replace(0, 1, listed.md5[0] == '0' ? "1" : "0");
+    cases[1].entry.sha256.replace(0, 1, listed.sha256[0] == '0' ? "1" : "0");
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtractArchive(folder, c.entry, kDefaultArchiveCeilingBytes),
+                  EXTRACT_NOT_VERIFIED)
+            << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(folder) / L"数据")) << c.what;
+    }
 }
 
 } // namespace
