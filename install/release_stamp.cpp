@@ -129,7 +129,9 @@ std::string DescribeReleaseVerdict(ReleaseVerdict verdict, const ReleaseStamp& s
 {
     std::string release = "release " + std::to_string(stamp.release);
     switch (verdict) {
-    case ReleaseVerdict::ACCEPTED: return release + " accepted";
+    case ReleaseVerdict::ACCEPTED:
+        return stamp.release ? release + " accepted"
+                             : "the answer names no release (none installed, no min_release)";
     case ReleaseVerdict::MALFORMED: return "the answer's release or expiry line is malformed";
     case ReleaseVerdict::UNNUMBERED:
         return "the answer names no release, but " +

@@ -606,6 +606,9 @@ class ReleaseHistoryTest(SignedLobbyCase):
             self.expect_refused(["--key", inside], "the private key lies inside",
                                 outs=[self.out])
             os.remove(inside)
+        os.link(self.key, os.path.join(self.src, "media", "copy.bin"))
+        self.expect_refused(["--key", self.key], "is the private key itself (a hard link)")
+        os.remove(os.path.join(self.src, "media", "copy.bin"))
         for mode in (0o644, 0o640, 0o604, 0o660):
             os.chmod(self.key, mode)
             self.expect_refused(["--key", self.key], "readable by others (mode %04o)" % mode)
