@@ -273,7 +273,9 @@ class PublishTest(unittest.TestCase):
         self.publish()
         served = archives_in(self.out)
         history = os.path.join(self.out, "releases.json")
-        write(history, json.dumps({"releases": [{"archives": []}]}).encode())
+        # An older release made them; the last one, which alone is kept, names none of them.
+        write(history, json.dumps({"releases": [{"archives": served},
+                                                {"archives": []}]}).encode())
         code, _, stderr = run_publish("prune", self.out, "--keep", "1")
         self.assertEqual(code, 0, stderr)
         self.assertEqual(archives_in(self.out), served)
