@@ -693,6 +693,14 @@ class ReleaseHistoryTest(SignedLobbyCase):
             self.assertEqual(stdout.count("not packed again"), 2, stdout)
             self.assertRegex(stderr, r"packing media \(1 of 1\): 0%\n(.*\n)*packing media "
                              r"\(1 of 1\): media-[0-9a-f]{16}\.7z in [0-9.]+ s\n")
+        # A history whose record of an archive is not what publish writes is not trusted.
+        history = history_of(self.out)
+        for release in history:
+            for record in release["packed"].values():
+                record["md5"] = "not a checksum"
+        write(os.path.join(self.out, "releases.json"), json.dumps({"releases": history}).encode())
+        code, _, stderr = run_publish("--key", self.key, self.src, self.out, env=no_7zz)
+        self.assertEqual((code, "7zz is not installed" in stderr), (1, True), stderr)
         core = next(n for n in archives_in(self.out) if stem_of(n) == "core")
         write(os.path.join(self.out, core), b"damaged on the server")
         code, _, stderr = run_publish("--key", self.key, self.src, self.out)
