@@ -8,8 +8,14 @@
 //                                              and again until STOP_FILE exists, the window is
 //                                              gone or the time is up, and prints
 //                                              "pings N slowest_ms M"
+//   e2e_probe security PATH                    prints the owner and the DACL of PATH as SDDL
+//   e2e_probe set-dacl PATH SDDL               gives PATH the DACL of SDDL, as another user with
+//                                              the right to change it would
 // Exit codes: 0 done, 1 no such box, link or window within the time, 2 bad arguments.
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <string>
@@ -194,10 +200,48 @@ int PingWindow(const std::wstring& windowClass, const std::wstring& stopFile, DW
     return 0;
 }
 
+int PrintSecurity(const std::wstring& path)
+{
+    const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        Print("no security descriptor for " + Utf8(path) + "\n");
+        return 1;
+    }
+    wchar_t* text = nullptr;
+    BOOL converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, what, &text, nullptr);
+    LocalFree(descriptor);
+    if (!converted)
+        return 1;
+    Print(Utf8(text) + "\n");
+    LocalFree(text);
+    return 0;
+}
+
+int SetDacl(const std::wstring& path, const std::wstring& sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return 2;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    DWORD result =
+        SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    return result == ERROR_SUCCESS ? 0 : 1;
+}
+
 int Usage()
 {
     Print("usage: e2e_probe msgbox TITLE ok|yes|no|retry|cancel TIMEOUT_MS | "
-          "e2e_probe shortcut LINK | e2e_probe ping CLASS STOP_FILE TIMEOUT_MS\n");
+          "e2e_probe shortcut LINK | e2e_probe ping CLASS STOP_FILE TIMEOUT_MS | "
+          "e2e_probe security PATH | e2e_probe set-dacl PATH SDDL\n");
     return 2;
 }
 
@@ -212,5 +256,9 @@ int wmain(int argc, wchar_t** argv)
         return PrintShortcut(argv[2]);
     if (command == L"ping" && argc == 5)
         return PingWindow(argv[2], argv[3], wcstoul(argv[4], nullptr, 10));
+    if (command == L"security" && argc == 3)
+        return PrintSecurity(argv[2]);
+    if (command == L"set-dacl" && argc == 4)
+        return SetDacl(argv[2], argv[3]);
     return Usage();
 }

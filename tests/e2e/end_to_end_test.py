@@ -1194,6 +1194,118 @@ def case_uninstall_asks(case):
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 
 
+# Names of DLLs that Windows looks for beside the program (none is a KnownDLL): the ones
+# setup.exe uses and the ones the system loads for it (COM, GDI+, pictures, HTTP, themes).
+PLANTED_DLLS = ("version", "bcrypt", "urlmon", "wininet", "gdiplus", "uxtheme", "dwmapi",
+                "cryptbase", "winmm", "msimg32", "windowscodecs", "iertutil", "profapi",
+                "userenv", "secur32", "sspicli", "dbghelp", "propsys", "winhttp", "ntmarta",
+                "comctl32", "textinputframework", "wintrust", "crypt32", "rsaenh")
+# Wine's own user32 imports version.dll (Windows' does not), so Wine looks for it beside any
+# program before the program's first line, as it does for imm32: beside setup.exe that name is
+# checked in its import table instead.
+LOADED_BY_WINE_FIRST = {"version"}
+# The KnownDLLs of every Windows from Vista on, which Windows takes from System32 whatever lies
+# beside the program: the only DLLs setup.exe may import directly.
+KNOWN_DLLS = {"advapi32", "comdlg32", "gdi32", "imagehlp", "imm32", "kernel32", "msctf",
+              "msvcrt", "normaliz", "nsi", "ole32", "oleaut32", "psapi", "rpcrt4", "setupapi",
+              "shell32", "shlwapi", "user32", "wldap32", "ws2_32"}
+
+
+def temporary_folder(case):
+    """The Unix path of the prefix user's %TEMP%."""
+    code, output = case.wine.run("cmd", "/c", "echo %TEMP%")
+    check(code == 0 and output.strip()[1:3] == ":\\", "no %%TEMP%%: %r" % output)
+    return case.wine.c_drive(*output.strip()[3:].split("\\"))
+
+
+def imported_dlls(case, program):
+    """The DLLs that program imports directly, in lower case without ".dll"."""
+    output = subprocess.run([case.args.objdump, "-p", program], stdout=subprocess.PIPE,
+                            check=True).stdout.decode()
+    return {name.lower()[:-4] for name in re.findall(r"DLL Name: (\S+)", output)}
+
+
+def plant_marker_dlls(case, folder, names):
+    for name in names:
+        shutil.copyfile(case.args.marker_dll, os.path.join(folder, name + ".dll"))
+
+
+def ran_marker_dlls(folders):
+    """The planted DLLs that ran, each with the program that loaded it."""
+    found = []
+    for folder in folders:
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".dll.ran"):
+                program = open(os.path.join(folder, name), "rb").read().decode("utf-16-le")
+                found.append("%s in %s" % (os.path.join(folder, name[:-4]), program))
+    return found
+
+
+def case_planted_dlls(case):
+    """DLLs planted beside setup.exe and in the temporary folder under system DLLs' names, with
+    Wine told to take them before its own as Windows takes such files, run neither in a silent
+    installation, nor in its removal (whose copy runs from a folder of its own), nor in a
+    windowed installation."""
+    setup = case.wine.c_drive("dist", SETUP_NAME)
+    check_equal(sorted(imported_dlls(case, setup) - KNOWN_DLLS), [],
+                "the DLLs setup.exe imports directly that are no KnownDLLs")
+    folders = [os.path.dirname(setup), temporary_folder(case)]
+    plant_marker_dlls(case, folders[0], set(PLANTED_DLLS) - LOADED_BY_WINE_FIRST)
+    plant_marker_dlls(case, folders[1], PLANTED_DLLS)
+    case.wine.env["WINEDLLOVERRIDES"] = ",".join(PLANTED_DLLS) + "=n,b"
+    try:
+        code = run_silent(case, "/S")
+    except Failure as error:
+        raise Failure("%s; planted DLLs that ran: %s" % (error, ran_marker_dlls(folders)))
+    check_equal(code, 0, "the exit code of the silent installation")
+    check_equal(ran_marker_dlls(folders), [], "planted DLLs run by the silent installation")
+    check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    case.wine.wait_for_programs()
+    check_equal(ran_marker_dlls(folders), [], "planted DLLs run by the removal")
+    window = case.launch()
+    window.click("quick_install")
+    case.wait_final_screen()
+    check_equal(ran_marker_dlls(folders), [], "planted DLLs run by the windowed installation")
+
+
+# How Program Files is protected: Administrators and SYSTEM may do anything, Users read and run;
+# nothing inherited from the drive's root, and inherited by everything below.
+ADMINISTRATORS_ONLY = "D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+# Everyone may change it: a descriptor that Wine keeps (as Unix permission bits for others).
+EVERYONE_MAY_WRITE = "D:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;WD)"
+
+
+def security(case, *parts):
+    code, output = case.wine.run(case.args.probe, "security", "C:\\" + "\\".join(parts))
+    check(code == 0, output)
+    return output.strip()
+
+
+def case_install_folder_for_administrators(case):
+    """An elevated installation makes its folder with Program Files' protection; an elevated
+    removal refuses a manifest, an uninstaller or a folder that other users than administrators
+    may change, and removes once they are protected again. Wine keeps no descriptor of a file: it
+    turns a DACL into Unix permission bits and reads back one made from them (owner, SYSTEM, and
+    Everyone for the bits of others), so that is what this case sees."""
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the silent installation")
+    folder = security(case, "VeloraPlay")
+    check(";WD)" not in folder, "Everyone may open the install folder: " + folder)
+    for parts in (["VeloraPlay", "uninstall.manifest"], ["VeloraPlay", "uninstall.exe"],
+                  ["VeloraPlay"]):
+        path = "C:\\" + "\\".join(parts)
+        check_equal(case.wine.run(case.args.probe, "set-dacl", path, EVERYONE_MAY_WRITE)[0], 0,
+                    "opening " + path + " to everyone")
+        check_equal(uninstall(case, "/S"), 9, "the exit code of a removal with %s open" % path)
+        check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+              "the removal went on with %s open to everyone" % path)
+        case.check_log_names("can be changed by users other than administrators: " + path)
+        check_equal(case.wine.run(case.args.probe, "set-dacl", path, ADMINISTRATORS_ONLY)[0], 0,
+                    "protecting " + path + " again")
+    check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+
+
 def check_resumed(case, first_run):
     """The rerun asked for the rest of the big archive only: a Range request, fewer bytes than
     the archive holds, and about one archive sent in all."""
@@ -1425,6 +1537,8 @@ def parse_arguments(cases):
     parser.add_argument("--skintool", help="the skintool.exe that brands the cases' copies")
     parser.add_argument("--signed-with",
                         help="the file naming the certificate and key that sign setup.exe")
+    parser.add_argument("--marker-dll", help="the DLL that tells it was loaded, for planting")
+    parser.add_argument("--objdump", help="the objdump that reads Windows programs")
     parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
     if args.publish and not (args.lobby and args.key):
