@@ -12,7 +12,8 @@ extern const char kAdministratorsOnlySddl[];
 
 // Creates installFolder (ANSI, absolute) and the folders above it. An elevated process makes it
 // with kAdministratorsOnlySddl; an existing folder that is empty or holds this product's
-// manifest gets it set (with everything inside); any other existing folder keeps its own, as it
-// holds what is not the installer's. A process of an ordinary user makes the folder as the one
-// above gives. False when the folder is missing afterwards or could not be protected.
+// manifest gets it set (with everything inside); a drive's root and any other existing folder
+// keep their own, as they hold what is not the installer's. A process of an ordinary user makes the
+// folder as the one above gives. False when the folder is missing afterwards or could not be
+// protected.
 bool CreateInstallFolder(const std::string& installFolder);

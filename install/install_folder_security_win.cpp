@@ -20,11 +20,18 @@ bool HoldsManifest(const std::string& folder)
            INVALID_FILE_ATTRIBUTES;
 }
 
+// "D:", "D:\": a drive's root belongs to the drive's owner, even when it is empty.
+bool IsDriveRoot(const std::string& folder)
+{
+    size_t last = folder.find_last_not_of('\\');
+    return last != std::string::npos && folder[last] == ':';
+}
+
 // An existing folder: this product's own, or an empty one, is protected; another is left alone.
 bool ProtectExistingFolder(const std::string& folder)
 {
-    if (!IsMissingOrEmptyFolder(folder) && !HoldsManifest(folder)) {
-        LogFile::Line("install folder keeps its own permissions: it holds other files");
+    if (IsDriveRoot(folder) || (!IsMissingOrEmptyFolder(folder) && !HoldsManifest(folder))) {
+        LogFile::Line("install folder keeps its own permissions: it holds what is not ours");
         return true;
     }
     bool set = SetOwnerAndDacl(folder, kAdministratorsOnlySddl);
