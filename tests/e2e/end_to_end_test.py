@@ -1291,9 +1291,7 @@ def case_install_folder_for_administrators(case):
     check_equal(run_silent(case, "/S"), 0, "the exit code of the silent installation")
     folder = security(case, "VeloraPlay")
     check(";WD)" not in folder, "Everyone may open the install folder: " + folder)
-    for parts in (["VeloraPlay", "uninstall.manifest"], ["VeloraPlay", "uninstall.exe"],
-                  ["VeloraPlay"]):
-        path = "C:\\" + "\\".join(parts)
+    for path in ("C:\\" + "\\".join(MANIFEST), UNINSTALLER, "C:\\VeloraPlay"):
         check_equal(case.wine.run(case.args.probe, "set-dacl", path, EVERYONE_MAY_WRITE)[0], 0,
                     "opening " + path + " to everyone")
         check_equal(uninstall(case, "/S"), 9, "the exit code of a removal with %s open" % path)
