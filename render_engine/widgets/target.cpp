@@ -53,19 +53,16 @@ void Target::RenderFrame()
     if (!canvas_)
         return;
     const rectangle whole = {0, 0, view_.width, view_.height};
-    canvas_->DirtyMode = 1;
     for (size_t i = layers_.size(); i-- > 0;) {
         WidgetLayer* layer = layers_[i];
+        // Like every widget, a layer forces its blocks only when it is dirty: its background
+        // changed, or it moved.
         if (layer->IsVisible())
-            layer->Draw(this);
+            DrawWidget(layer);
         // Submitted right after the top layer, the shade lies in front of every lower layer.
-        if (shade_ && layers_.size() > 1 && i == layers_.size() - 1) {
-            canvas_->DirtyMode = 0;
+        if (shade_ && layers_.size() > 1 && i == layers_.size() - 1)
             DrawSpriteTiled(kTileBoth, shade_, whole, this);
-            canvas_->DirtyMode = 1;
-        }
     }
-    canvas_->DirtyMode = 0;
     if (background_)
         DrawSpriteTiled(backgroundTileMode_, background_, whole, this);
     if (backgroundColorEnabled_)

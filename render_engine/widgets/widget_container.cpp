@@ -160,7 +160,9 @@ void WidgetContainer::Draw(ITarget* target)
     if (IsDirty()) {
         for (Widget* child = firstChild_; child; child = child->next_)
             child->SetDirty(true);
-        if (background_)
+        // A background still showing its own change keeps it: marked again, it would make the
+        // container dirty in every frame.
+        if (background_ && !background_->HasChanged())
             background_->MarkChanged();
     }
     if (target->DrawsBackToFront()) {
@@ -287,8 +289,12 @@ int WidgetContainer::UpdateContents(ITarget* target, int x, int y, float dt)
         }
         readyCheck_ = false;
     }
-    if (background_)
+    if (background_) {
         background_->Update(target, dt);
+        // A new frame of an animated background covers everything the container holds.
+        if (background_->HasChanged())
+            SetDirty(true);
+    }
     return input_.Route(target, x, y, dt);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,66 @@ TEST_F(MovingPanelTest, ChildrenOfEveryKindFollowTheirPanel)
             EXPECT_EQ(extent.width, c.extent.width) << "colour " << c.colour;
             EXPECT_EQ(extent.height, c.extent.height) << "colour " << c.colour;
         }
+    }
+}
+
+// A panel and a layer whose backgrounds are animations are redrawn when the animation moves on a
+// frame, like an Image showing one; between the changes nothing is rendered or copied.
+constexpr Pixel kLayerFrame0 = 0x001F, kLayerFrame1 = 0x07E0, kPanelFrame0 = 0xF800,
+                kPanelFrame1 = 0xFFE0;
+
+const char kAnimatedScript[] = R"({
+    "Animation": {
+        "aniLayer": { "Sprites": "layer%d", "SpritesRange": "0,1", "Fps": 1, "AutoPlay": 1 },
+        "aniPanel": { "Sprites": "panel%d", "SpritesRange": "0,1", "Fps": 1, "AutoPlay": 1 }
+    },
+    "Widget": {
+        "Main": { "Animation": "aniLayer", "TileMode": 3, "Widgets": ["Panel"] },
+        "Panel": { "Type": "WidgetContainer", "Animation": "aniPanel", "TileMode": 3,
+                   "Rect": "64, 0, 64, 32" }
+    }
+})";
+
+class AnimatedBackgroundTest : public TestSupport::CanvasLayerTest {};
+
+TEST_F(AnimatedBackgroundTest, ContainersRedrawWhenTheirBackgroundMovesOnAFrame)
+{
+    Build(kAnimatedScript, sizeof kAnimatedScript - 1,
+          {{"layer0", {16, 16, kLayerFrame0}},
+           {"layer1", {16, 16, kLayerFrame1}},
+           {"panel0", {16, 16, kPanelFrame0}},
+           {"panel1", {16, 16, kPanelFrame1}}},
+          192, 32);
+    const std::map<Pixel, std::string> names = {
+        {kLayerFrame0, "A"}, {kLayerFrame1, "B"}, {kPanelFrame0, "a"}, {kPanelFrame1, "b"}};
+    auto copiedFrame = [this] {
+        target.MoveTo(NoPosition, NoPosition);
+        target.Update(0.25f);
+        int copied = 0;
+        target.PresentBlocks(
+            [](void* context, const WCanvasBlock&, int32_t, int32_t) {
+                ++*static_cast<int*>(context);
+                return true;
+            },
+            &copied);
+        return copied;
+    };
+    // One-second frames over quarter-second updates, counted from the first update: each picture
+    // shows for four updates. A change is drawn in two frames, as the first frame is.
+    struct Step {
+        const char* row;
+        bool copies;
+    };
+    const char* const first = "A@0+64 a@64+64 A@128+64";
+    const char* const second = "B@0+64 b@64+64 B@128+64";
+    const Step steps[] = {{first, true},   {first, true},   {first, false},
+                          {first, false},  {second, true},  {second, true},
+                          {second, false}, {second, false}, {first, true}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const int copied = copiedFrame();
+        EXPECT_EQ(Runs(16, names), steps[i].row);
+        EXPECT_EQ(copied > 0, steps[i].copies);
     }
 }
 
