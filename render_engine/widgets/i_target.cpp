@@ -81,10 +81,19 @@ bool ITarget::Update(float elapsed)
 void ITarget::PollInput(int* x, int* y)
 {
     polled_.active = IsActive();
-    polled_.left = polled_.active && IsKeyDown(kLeftButton);
-    polled_.right = polled_.active && IsKeyDown(kRightButton);
+    polled_.left = polled_.active && (IsKeyDown(kLeftButton) || pressedSincePoll_.left);
+    polled_.right = polled_.active && (IsKeyDown(kRightButton) || pressedSincePoll_.right);
+    pressedSincePoll_ = {};
     if (polled_.active)
         GetMousePosition(x, y);
+}
+
+void ITarget::NoteButtonPress(int button)
+{
+    if (button == kLeftButton)
+        pressedSincePoll_.left = true;
+    else if (button == kRightButton)
+        pressedSincePoll_.right = true;
 }
 
 bool ITarget::Create(HWND__* window, ResourceManager* manager, bool startScripts,

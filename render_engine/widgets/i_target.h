@@ -62,6 +62,10 @@ public:
         return button == kLeftButton ? polled_.left : button == kRightButton && polled_.right;
     }
     static constexpr int kLeftButton = 1, kRightButton = 2;
+    // A press of button that the window's messages reported since the last frame. The next frame's
+    // poll finds it held even when it was released already, so that a click shorter than a frame
+    // reaches the widgets as a press in that frame and a release in the next.
+    void NoteButtonPress(int button);
     virtual int GetWheelDelta() { return 0; }
     virtual bool DrawsBackToFront() { return true; }
     virtual void DrawWidget(Widget* widget);
@@ -109,6 +113,7 @@ protected:
         bool active = false;
         bool left = false, right = false;
     } polled_;
+    FramePolls pressedSincePoll_; // only the buttons are used
     bool layersChanged_ = false;
     int frameCount_ = 0;
     float frameTimeSum_ = 0;

@@ -892,6 +892,29 @@ def case_keyboard_custom_install(case):
     case.wait_closed()
 
 
+def case_quick_clicks_on_an_idle_start_screen(case):
+    """Ten clicks held 20 ms each, every one on a start screen gone idle (four frames a second),
+    tick and untick the licence box ten times: none of them falls between two frames."""
+    window = case.launch()
+    x, y = window.point("agree_licence")
+    window.xdotool("mousemove", x, y)
+    left, top, width, height = session.LAYOUT["agree_licence"]
+    box = (window.origin[0] + left, window.origin[1] + top, width, height)
+    idle = 1.6  # one second of steady frames slows them down
+    time.sleep(idle)
+    shots = [session.Screen(case.xvfb.display).pixels(box)]
+    for _ in range(10):
+        window.xdotool("mousedown", 1)
+        time.sleep(0.02)
+        window.xdotool("mouseup", 1)
+        time.sleep(idle)
+        shots.append(session.Screen(case.xvfb.display).pixels(box))
+    taken = sum(1 for before, after in zip(shots, shots[1:]) if before != after)
+    check_equal(taken, 10, "the clicks that changed the licence box")
+    check(all(shots[i] == shots[i - 2] for i in range(2, len(shots))),
+          "the licence box shows more than its two states")
+
+
 def set_screen_dpi(case, dpi):
     code, _ = case.wine.run("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
                             "/t", "REG_DWORD", "/d", str(dpi), "/f")

@@ -179,6 +179,38 @@ TEST_F(ContainerTest, FindChildSearchesDirectChildrenOnly)
     EXPECT_EQ(layer->FindChild(42), nullptr);
 }
 
+// A click quicker than a frame is seen only by the window's messages: the press they report
+// holds the button down for the next frame, whose successor sees it released.
+TEST_F(ContainerTest, APressReportedBetweenFramesIsAClickAtTheNextFrames)
+{
+    Frame(40, 40, false);
+    target.NoteButtonPress(ITarget::kLeftButton);
+    Frame(40, 40, false);
+    Frame(40, 40, false);
+    EXPECT_EQ(front->events, (Events{"enter", "down 40,40", "up 40,40"}));
+    EXPECT_EQ(clicks.ids, std::vector<int>{2});
+
+    // Still held at the next frame, the reported press is that one press.
+    ClearEvents();
+    target.NoteButtonPress(ITarget::kLeftButton);
+    Frame(40, 40, true);
+    Frame(40, 40, false);
+    EXPECT_EQ(front->events, (Events{"down 40,40", "up 40,40"}));
+    EXPECT_EQ(clicks.ids, (std::vector<int>{2, 2}));
+
+    // Noted once, it is gone after its frame; a window in the background takes none.
+    ClearEvents();
+    Frame(40, 40, false);
+    target.active = false;
+    target.NoteButtonPress(ITarget::kLeftButton);
+    Frame(40, 40, false);
+    target.active = true;
+    Frame(40, 40, false);
+    Frame(40, 40, false);
+    EXPECT_EQ(clicks.ids, (std::vector<int>{2, 2}));
+    EXPECT_EQ(front->events, (Events{"leave", "enter"})) << "no press while in the background";
+}
+
 TEST_F(ContainerTest, InactiveWindowGivesNoMouse)
 {
     target.active = false;
