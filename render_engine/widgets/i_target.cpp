@@ -127,7 +127,8 @@ void ITarget::SetViewRect(const rectangle* view)
         int width = 0, height = 0;
         if (!TargetPlatform::ClientSize(window_, &width, &height))
             return;
-        view_ = {0, 0, width, height};
+        const rectangle logical = displayScale_.ToLogical(DeviceRect{0, 0, width, height});
+        view_ = {0, 0, logical.width, logical.height};
     }
     if (resourceManager_) {
         resourceManager_->SetInteger("ViewWidth", view_.width);

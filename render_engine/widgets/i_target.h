@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render_engine/core/display_scale.h"
 #include "render_engine/core/draw_target.h"
 
 struct HWND__;
@@ -45,6 +46,10 @@ public:
     virtual void SetBackgroundColor(uint32_t colour, bool enable);
     virtual void SetBackground(Sprite* sprite, int tileMode);
     virtual void SetShade(Sprite* sprite);
+    // The monitor's scale: the view stays in logical pixels, the window shows it enlarged, and
+    // the cursor is mapped back to logical pixels.
+    void SetDisplayScale(const DisplayScale& scale) { displayScale_ = scale; }
+    const DisplayScale& GetDisplayScale() const { return displayScale_; }
     virtual HWND__* GetWindow() { return window_; }
     virtual point GetViewSize() { return {view_.width, view_.height}; }
     // The polls of the system, which Update makes once per frame (each one asks the window
@@ -99,6 +104,7 @@ protected:
     float time_ = 0;
     HWND__* window_ = nullptr;
     rectangle view_ = {0, 0, 0, 0};
+    DisplayScale displayScale_;
     ResourceManager* resourceManager_ = nullptr;
     std::vector<WidgetLayer*> layers_;
     bool backgroundColorEnabled_ = false;

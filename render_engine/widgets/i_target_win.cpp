@@ -69,8 +69,8 @@ bool ITarget::GetMousePosition(int* x, int* y)
     GetCursorPos(&cursor);
     if (IsWindow(window_))
         ScreenToClient(window_, &cursor);
-    *x = cursor.x - view_.x;
-    *y = cursor.y - view_.y;
+    *x = displayScale_.ToLogical(cursor.x) - view_.x;
+    *y = displayScale_.ToLogical(cursor.y) - view_.y;
     return ClassifyMouse(x, y, polled_.left || polled_.right);
 }
 
@@ -81,10 +81,10 @@ bool ITarget::IsKeyDown(int virtualKey)
 
 void ITarget::MoveCursor(int x, int y)
 {
-    POINT cursor = {x, y};
+    POINT cursor = {displayScale_.ToDevice(x + view_.x), displayScale_.ToDevice(y + view_.y)};
     if (IsWindow(window_))
         ClientToScreen(window_, &cursor);
-    SetCursorPos(cursor.x + view_.x, cursor.y + view_.y);
+    SetCursorPos(cursor.x, cursor.y);
 }
 
 } // namespace RenderEngine

@@ -108,6 +108,8 @@ class Case:
     """One installation scene: display, prefix, published lobby and (unless serve is false) the
     demo server on a port of its own."""
 
+    screen_size = session.SCREEN_SIZE
+
     def __init__(self, args, name, serve=True):
         self.args = args
         self.name = name
@@ -122,7 +124,7 @@ class Case:
         shutil.copytree(args.published, self.out)
         if serve:
             self.server = self.start_server()
-        self.xvfb = session.Xvfb()
+        self.xvfb = session.Xvfb(self.screen_size)
         self.wine = session.WineSession(self.folder, args.template, self.xvfb.display)
         self.install_copy(args.setup)
 
@@ -197,9 +199,9 @@ class Case:
                                                             digest(data).hexdigest()))
 
     # The installer.
-    def launch(self, *switches, caption=session.CAPTION):
+    def launch(self, *switches, caption=session.CAPTION, dpi=session.BASE_DPI):
         self.process = self.wine.start(SETUP_WINDOWS_PATH, *switches)
-        self.window = session.InstallerWindow(self.xvfb.display, caption=caption)
+        self.window = session.InstallerWindow(self.xvfb.display, caption=caption, dpi=dpi)
         # Let the first frames draw the start screen.
         time.sleep(1.0)
         return self.window
@@ -252,8 +254,7 @@ class Case:
             self.final_panel, timeout, "the final screen of the second run", 0.5)
 
     def panel_box(self):
-        x, y = self.window.origin
-        return (x + PANEL[0], y + PANEL[1], PANEL[2], PANEL[3])
+        return self.window.screen_box(PANEL)
 
     def expect_running(self, function, *args):
         """Calls function; when it fails, the installer's own end is the better explanation."""
@@ -329,7 +330,7 @@ def check_window_shape(screen, window):
     """The corners outside the window's region show the black root window, not the skin's
     magenta key colour; inside, the skin is drawn."""
     x, y = window.origin
-    width, height = session.WINDOW_SIZE
+    width, height = window.size
     for cx, cy in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)):
         check_equal(screen.pixel(x + cx, y + cy), (0, 0, 0),
                     "the pixel at the window corner (%d, %d)" % (cx, cy))
@@ -374,6 +375,17 @@ def check_installed(case, folder_parts, windows_folder, archives=None):
                 "the shortcut's target and working folder")
 
 
+def start_lobby(case, window):
+    """The start button of the final screen: the window closes and the lobby starts in the
+    default folder; gives what it wrote into its start marker."""
+    window.click("start_lobby")
+    case.wait_closed()
+    marker = case.wine.c_drive("VeloraPlay", "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and os.path.getsize(marker), 30,
+                       "the lobby's start marker")
+    return open(marker, encoding="gbk").read()
+
+
 def case_quick_install(case):
     """Quick install into the default folder; the start button starts the lobby and, with the
     start-page box ticked, the start page is set."""
@@ -390,12 +402,7 @@ def case_quick_install(case):
     case.screenshot("04-end")
     check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
 
-    window.click("start_lobby")
-    case.wait_closed()
-    marker = case.wine.c_drive("VeloraPlay", "started.txt")
-    session.wait_until(lambda: os.path.isfile(marker) and os.path.getsize(marker), 30,
-                       "the lobby's start marker")
-    check_equal(open(marker, encoding="gbk").read().splitlines()[0], "C:\\VeloraPlay",
+    check_equal(start_lobby(case, window).splitlines()[0], "C:\\VeloraPlay",
                 "the folder the lobby was started in")
     check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), HOMEPAGE,
                 "the browser start page")
@@ -840,8 +847,7 @@ HEADER_POINT = (323, 150)
 
 
 def keep_pointer_on_header(window):
-    window.xdotool("mousemove", window.origin[0] + HEADER_POINT[0],
-                   window.origin[1] + HEADER_POINT[1])
+    window.xdotool("mousemove", *window.screen_box(HEADER_POINT + (1, 1))[:2])
     time.sleep(0.2)
 
 
@@ -898,8 +904,7 @@ def case_quick_clicks_on_an_idle_start_screen(case):
     window = case.launch()
     x, y = window.point("agree_licence")
     window.xdotool("mousemove", x, y)
-    left, top, width, height = session.LAYOUT["agree_licence"]
-    box = (window.origin[0] + left, window.origin[1] + top, width, height)
+    box = window.screen_box(session.LAYOUT["agree_licence"])
     idle = 1.6  # one second of steady frames slows them down
     time.sleep(idle)
     shots = [session.Screen(case.xvfb.display).pixels(box)]
@@ -921,14 +926,48 @@ def set_screen_dpi(case, dpi):
     check_equal(code, 0, "setting LogPixels")
 
 
-def case_start_screen_at_150_percent(case):
-    """Per-monitor DPI aware, the window is drawn one screen pixel per skin pixel at 150 % as at
-    100 %: the same size and shape, and the same pixels on the start screen, with the keyboard
-    focus and on the custom screen (the folder box's font included)."""
+def enlarged(shot, size, dpi):
+    """shot, RGB rows of a screen at 100 %, enlarged to size as the screen at dpi is meant to
+    show it: ImageMagick's bilinear filter (Triangle) for a fractional factor, plain repetition of
+    every pixel for a whole one."""
+    width, height = size
+    factor = dpi / session.BASE_DPI
+    resize = ["-sample", "%dx%d!" % size] if dpi % session.BASE_DPI == 0 else \
+        ["-filter", "Triangle", "-resize", "%dx%d!" % size]
+    source = "%dx%d" % (round(width / factor), round(height / factor))
+    return subprocess.run(["convert", "-size", source, "-depth", "8", "rgb:-"] + resize +
+                          ["-depth", "8", "rgb:-"], input=shot, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+def check_enlarged(shot, reference, width, dpi, skip, what):
+    """The shot is the reference but inside skip = (x, y, width, height) (the folder box, whose
+    text Windows draws at the enlarged font's size): exactly at a whole factor, and within 12 of
+    each colour value at a fractional one except at the few pixels along the window's cut-out
+    corners (whose neighbours at 100 % are the black screen behind it)."""
+    check_equal(len(shot), len(reference), "the size of the " + what)
+    tolerance, allowed = (0, 0) if dpi % session.BASE_DPI == 0 else (12, len(shot) // 1000)
+    left, top, skip_width, skip_height = skip
+    far = 0
+    for at in range(0, len(shot), 3):
+        x, y = (at // 3) % width, (at // 3) // width
+        if left <= x < left + skip_width and top <= y < top + skip_height:
+            continue
+        if any(abs(shot[at + c] - reference[at + c]) > tolerance for c in range(3)):
+            far += 1
+    check(far <= allowed, "the %s differs from the 100 %% one enlarged at %d of its pixels"
+          % (what, far))
+
+
+def case_start_screen_at_150_and_200_percent(case):
+    """Per-monitor DPI aware, the window keeps its size in skin pixels: at 150 % (LogPixels
+    144) it is 969 x 663, the 100 % picture filtered smoothly, at 200 % 1292 x 884 with every
+    pixel doubled; the shape, the keyboard focus and the custom screen with its folder box
+    follow the scale."""
     shots = {}
-    for dpi, name in ((96, "start-100"), (144, "start-150")):
+    for dpi, name in ((96, "start-100"), (144, "start-150"), (192, "start-200")):
         set_screen_dpi(case, dpi)
-        window = case.launch()
+        window = case.launch(dpi=dpi)
         keep_pointer_on_header(window)
         screen = case.screenshot(name)
         check_window_shape(screen, window)
@@ -937,10 +976,28 @@ def case_start_screen_at_150_percent(case):
         press(window, "shift+Tab", "Return")
         custom = case.screenshot(name + "-custom")
         shots[dpi] = [shot.pixels(window.box()) for shot in (screen, focused, custom)]
+        sizes = window.size
         case.wine.stop()
-    for index, what in enumerate(("start screen", "focused quick install", "custom screen")):
-        check(shots[96][index] == shots[144][index],
-              "the %s at 150 %% differs from the one at 100 %%" % what)
+        if dpi == 96:
+            continue
+        edit_box = window.screen_box(session.LAYOUT["folder_edit"])
+        skip = (edit_box[0] - window.origin[0], edit_box[1] - window.origin[1]) + edit_box[2:]
+        for index, what in enumerate(("start screen", "focused quick install", "custom screen")):
+            check_enlarged(shots[dpi][index], enlarged(shots[96][index], sizes, dpi), sizes[0],
+                           dpi, skip, "%s at %d dpi" % (what, dpi))
+
+
+def case_quick_install_at_200_percent(case):
+    """Clicked through at 200 %: quick install, then the start button on the final screen."""
+    set_screen_dpi(case, 192)
+    window = case.launch(dpi=192)
+    check_window_shape(case.screenshot("start-200-quick"), window)
+    window.click("quick_install")
+    case.wait_final_screen()
+    window.move_mouse_away()
+    case.screenshot("end-200")
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    start_lobby(case, window)
 
 
 def recoloured_skin(folder, colour):
@@ -1484,6 +1541,11 @@ class UnthrottledCase(Case):
         return session.DemoServer(self.out, self.port, log)
 
 
+class LargeScreenCase(Case):
+    """A screen that holds the window at 200 %."""
+    screen_size = (1600, 1000)
+
+
 def make_benchmark_lobby(case):
     """The demo lobby with 200 MiB more in 40 files, half of random bytes and half of text, as a
     lobby's pictures and data would be."""
@@ -1537,7 +1599,9 @@ CASES = {name[len("case_"):]: function for name, function in globals().items()
 UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 # The cases served by another server than the demo server.
 CASE_TYPES = {"republish_during_install": GatedCase,
-              "whole_install_benchmark": UnthrottledCase}
+              "whole_install_benchmark": UnthrottledCase,
+              "start_screen_at_150_and_200_percent": LargeScreenCase,
+              "quick_install_at_200_percent": LargeScreenCase}
 
 
 def parse_arguments(cases):

@@ -25,6 +25,8 @@ ROOT = os.path.dirname(TOOLS)
 
 WINDOW_SIZE = (646, 442)
 SCREEN_SIZE = (1024, 768)
+# 100 % of Windows' screen resolution, in dots per inch.
+BASE_DPI = 96
 # The installer's widgets in window coordinates (x, y, width, height), as the skin lays them out.
 LAYOUT = {
     "close": (614, 5, 27, 22),
@@ -45,6 +47,12 @@ CAPTION = "VeloraPlay"
 DEMO_ADDRESS = "127.0.0.1:8765"
 SIGN_SCRIPT = os.path.join(ROOT, "cmake", "sign-installer.sh")
 DEMO_PORT = 8765
+
+
+def device_pixels(length, dpi):
+    """Where the installer shows a skin coordinate at dpi: the first screen pixel whose centre
+    lies at or after it (so a length, too)."""
+    return -((BASE_DPI - 2 * length * dpi) // (2 * BASE_DPI))
 
 
 class SessionError(Exception):
@@ -190,11 +198,11 @@ class Xvfb:
     """A private X server; its display number is chosen by the server itself, so parallel
     sessions never race for one."""
 
-    def __init__(self):
+    def __init__(self, size=SCREEN_SIZE):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp", "-br"],
+             "%dx%dx24" % size, "-nolisten", "tcp", "-br"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -253,7 +261,9 @@ class Screen:
 
     def __init__(self, display):
         env = dict(os.environ, DISPLAY=display)
-        self.width, self.height = SCREEN_SIZE
+        geometry = subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
+                                  stdout=subprocess.PIPE, check=True).stdout.split()
+        self.width, self.height = int(geometry[0]), int(geometry[1])
         self.rgb = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=env,
                                   stdout=subprocess.PIPE, check=True).stdout
 
@@ -272,7 +282,8 @@ class Screen:
         """Saves the part box = (x, y, width, height) as a PNG."""
         x, y, width, height = box
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run(["convert", "-size", "%dx%d" % SCREEN_SIZE, "-depth", "8", "rgb:-",
+        subprocess.run(["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8",
+                        "rgb:-",
                         "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage", path],
                        input=self.rgb, check=True)
 
@@ -331,11 +342,14 @@ class WineSession:
 
 
 class InstallerWindow:
-    """The installer's window on display: found by its caption and size."""
+    """The installer's window on display: found by its caption and its size on a screen of dpi
+    dots per inch (the skin enlarged by dpi / 96)."""
 
-    def __init__(self, display, timeout=90, caption=CAPTION):
+    def __init__(self, display, timeout=90, caption=CAPTION, dpi=BASE_DPI):
         self.display = display
         self.caption = caption
+        self.dpi = dpi
+        self.size = tuple(device_pixels(length, dpi) for length in WINDOW_SIZE)
         self.env = dict(os.environ, DISPLAY=display)
         self.origin = wait_until(self.find_origin, timeout, "the installer window", interval=0.25)
 
@@ -349,16 +363,23 @@ class InstallerWindow:
             geometry = self.xdotool("getwindowgeometry", "--shell", window.decode())
             values = dict(line.split("=", 1) for line in
                           geometry.stdout.decode().split() if "=" in line)
-            if (int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))) == WINDOW_SIZE:
+            if (int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))) == self.size:
                 return int(values["X"]), int(values["Y"])
         return None
 
     def box(self):
-        return self.origin + WINDOW_SIZE
+        return self.origin + self.size
+
+    def screen_box(self, box):
+        """Where box = (x, y, width, height) in skin pixels lies on the screen."""
+        x, y, width, height = box
+        left, top = device_pixels(x, self.dpi), device_pixels(y, self.dpi)
+        return (self.origin[0] + left, self.origin[1] + top,
+                device_pixels(x + width, self.dpi) - left, device_pixels(y + height, self.dpi) - top)
 
     def point(self, widget):
-        x, y, width, height = LAYOUT[widget]
-        return self.origin[0] + x + width // 2, self.origin[1] + y + height // 2
+        x, y, width, height = self.screen_box(LAYOUT[widget])
+        return x + width // 2, y + height // 2
 
     def click(self, widget):
         x, y = self.point(widget)
