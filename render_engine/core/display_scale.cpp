@@ -62,24 +62,51 @@ std::vector<Tap> Taps(int32_t from, int32_t to, const DisplayScale& scale, int32
     return taps;
 }
 
-// The weighted mean of four pixels; colour-keyed ones are holes of the picture and take no part,
-// so that the key colour never tints the pixels along the window's cut-out edge.
-uint32_t Blend(const Pixel pixels[4], const int32_t weights[4])
+// The weighted mean of four pixels whose weights add up to kWeightOne squared; colour-keyed ones
+// are holes of the picture and take no part, so that the key colour never tints the pixels along
+// the window's cut-out edge.
+uint32_t Blend(const Pixel pixels[4], const uint32_t weights[4])
 {
-    int64_t red = 0, green = 0, blue = 0, total = 0;
+    uint32_t red = 0, green = 0, blue = 0, total = 0;
     for (int i = 0; i < 4; ++i) {
         if (weights[i] == 0 || pixels[i] == kColourKey)
             continue;
         const uint32_t rgb = DeviceColour(pixels[i]);
-        red += int64_t(rgb >> 16) * weights[i];
-        green += int64_t((rgb >> 8) & 0xFF) * weights[i];
-        blue += int64_t(rgb & 0xFF) * weights[i];
+        red += (rgb >> 16) * weights[i];
+        green += ((rgb >> 8) & 0xFF) * weights[i];
+        blue += (rgb & 0xFF) * weights[i];
         total += weights[i];
     }
     if (total == 0)
         return DeviceColour(kColourKey);
-    auto mean = [total](int64_t sum) { return uint32_t((sum + total / 2) / total); };
+    auto mean = [total](uint32_t sum) { return uint32_t((uint64_t(sum) + total / 2) / total); };
     return mean(red) << 16 | mean(green) << 8 | mean(blue);
+}
+
+// a * (256 - weight) + b * weight over 256, for the red and blue fields of 0x00RR00BB and the
+// green field of 0x0000GG00 at once (each product stays inside its own 16 bits).
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight)
+{
+    const uint32_t redBlue =
+        (((a & 0xFF00FF) * (kWeightOne - weight) + (b & 0xFF00FF) * weight + 0x800080) >> 8) &
+        0xFF00FF;
+    const uint32_t green =
+        (((a & 0xFF00) * (kWeightOne - weight) + (b & 0xFF00) * weight + 0x8000) >> 8) & 0xFF00;
+    return redBlue | green;
+}
+
+// The bilinear mean of four pixels, none of them a hole.
+uint32_t Bilinear(const Pixel pixels[4], uint32_t across, uint32_t down)
+{
+    const uint32_t upper = Mix(DeviceColour(pixels[0]), DeviceColour(pixels[1]), across);
+    const uint32_t lower = Mix(DeviceColour(pixels[2]), DeviceColour(pixels[3]), across);
+    return Mix(upper, lower, down);
+}
+
+bool HasHole(const Pixel pixels[4])
+{
+    return pixels[0] == kColourKey || pixels[1] == kColourKey || pixels[2] == kColourKey ||
+           pixels[3] == kColourKey;
 }
 
 } // namespace
@@ -144,9 +171,14 @@ void ScaleFrame(const FramePixels& frame, const DisplayScale& scale, const Devic
             }
             const Pixel pixels[4] = {upper[column.first], upper[column.second], lower[column.first],
                                      lower[column.second]};
-            const int32_t left = kWeightOne - column.weight, top = kWeightOne - row.weight;
-            const int32_t weights[4] = {left * top, column.weight * top, left * row.weight,
-                                        column.weight * row.weight};
+            if (!HasHole(pixels)) {
+                *out++ = Bilinear(pixels, uint32_t(column.weight), uint32_t(row.weight));
+                continue;
+            }
+            const uint32_t left = uint32_t(kWeightOne - column.weight);
+            const uint32_t top = uint32_t(kWeightOne - row.weight);
+            const uint32_t right = uint32_t(column.weight), bottom = uint32_t(row.weight);
+            const uint32_t weights[4] = {left * top, right * top, left * bottom, right * bottom};
             *out++ = Blend(pixels, weights);
         }
     }
