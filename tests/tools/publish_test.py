@@ -261,6 +261,7 @@ class PublishTest(unittest.TestCase):
         for i in range(60):
             write(os.path.join(data, "set%d" % (i // 20), "f%03d.bin" % i), os.urandom(256 << 10))
         write(os.path.join(data, "big.bin"), os.urandom(GROUP_BYTES + 1))
+        write(os.path.join(data, " leading blank.txt"), b"kept as it is named")
         first, _ = self.publish()
         groups = [n for n in first["files"] if stem_of(n) == "data"]
         self.assertGreaterEqual(len(groups), 4, groups)
@@ -653,6 +654,12 @@ class ReleaseHistoryTest(SignedLobbyCase):
                                 else "\n  key.txt")
         for link in ("key.txt", os.path.join("media", "b.bmp"), os.path.join("Config", "m")):
             os.remove(os.path.join(self.src, link))
+        # Names Windows cannot create; a line break would also name ".." to 7-Zip.
+        for name in ("a\n..", 'say "hi".txt', "tab\there"):
+            path = os.path.join(self.src, "media", name)
+            write(path, b"x")
+            self.expect_refused(["--key", self.key], "names that Windows cannot create")
+            os.remove(path)
         for inside in (os.path.join(self.src, "media", "release.pem"),
                        os.path.join(self.out, "release.pem")):
             shutil.copy(self.key, inside)
