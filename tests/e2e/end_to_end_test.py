@@ -339,6 +339,18 @@ def check_window_shape(screen, window):
     check(any(p != (0, 0, 0) for p in inside), "nothing of the skin is drawn inside the window")
 
 
+def check_same_tree(lobby, folder):
+    """Every file of the lobby is in folder as it is in the lobby (but the configuration the
+    installer writes its tags into)."""
+    config = os.path.join("Config", "Config.ini")
+    for name in files_below(lobby):
+        installed = os.path.join(folder, name)
+        check(os.path.isfile(installed), "%s was not installed" % name)
+        if name != config:
+            with open(installed, "rb") as a, open(os.path.join(lobby, name), "rb") as b:
+                check(a.read() == b.read(), "the installed %s differs from the lobby's" % name)
+
+
 def check_installed(case, folder_parts, windows_folder, archives=None):
     """Every archive (of OUT, or the names given) in "Download", every lobby file extracted byte
     for byte, the tags of the file name in the lobby configuration, the install INI and the
@@ -351,15 +363,8 @@ def check_installed(case, folder_parts, windows_folder, archives=None):
         check(os.path.isfile(downloaded), "%s is not in the download folder" % name)
         check(open(downloaded, "rb").read() == open(os.path.join(case.out, name), "rb").read(),
               "the downloaded %s differs from the published one" % name)
-    config = os.path.join("Config", "Config.ini")
-    for name in files_below(case.args.lobby):
-        installed = os.path.join(folder, name)
-        check(os.path.isfile(installed), "%s was not installed" % name)
-        if name != config:
-            check(open(installed, "rb").read() == open(os.path.join(case.args.lobby, name),
-                                                       "rb").read(),
-                  "the installed %s differs from the lobby's" % name)
-    user_data = read_ini(os.path.join(folder, config)).get("userdata", {})
+    check_same_tree(case.args.lobby, folder)
+    user_data = read_ini(os.path.join(folder, "Config", "Config.ini")).get("userdata", {})
     check_equal(user_data.get("installsourcetype"), "web", "InstallSourceType")
     check_equal(user_data.get("installsourceid"), "1001", "InstallSourceID")
     check_equal(user_data.get("nickname"), "", "the lobby's own Nickname entry")
@@ -1591,6 +1596,79 @@ def case_whole_install_benchmark(case):
           "%.2f s | %.2f s | %.2f" % (min(ours), min(floor), min(ours) / min(floor)))
 
 
+# The update benchmark's lobby: per folder, its files of 20 KiB in sets of 100 and its files of
+# 1 MiB, one in each set, all of random bytes; 7,000 files and 200 MiB in all.
+UPDATE_LOBBY = (("data", 2080, 20), ("maps", 2440, 22), ("media", 2416, 22))
+CHANGED_FILE = os.path.join("data", "set07", "big07.bin")
+
+
+def make_update_lobby(case):
+    lobby = os.path.join(case.folder, "update-lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    for folder, small, big in UPDATE_LOBBY:
+        files = [("set%02d" % (i // 100), "f%04d.dat" % i, 20 << 10) for i in range(small)]
+        files += [("set%02d" % i, "big%02d.bin" % i, 1 << 20) for i in range(big)]
+        for sub, name, size in files:
+            os.makedirs(os.path.join(lobby, folder, sub), exist_ok=True)
+            with open(os.path.join(lobby, folder, sub, name), "wb") as f:
+                f.write(os.urandom(size))
+    return lobby
+
+
+def folder_archive_bytes(case, lobby, folder):
+    """The size of folder packed whole, as one archive per folder was packed before groups."""
+    archive = os.path.join(case.folder, "whole-%s.7z" % folder)
+    subprocess.run(["7zz", "a", "-t7z", "-mx=7", "-bso0", "-bsp0"]
+                   + session.publish_tool().REPRODUCIBLE_7Z_OPTIONS + [archive, folder],
+                   cwd=lobby, check=True)
+    return os.path.getsize(archive)
+
+
+def archive_downloads(case, since):
+    """(name, bytes) of every archive request the server answered after its first since."""
+    found = []
+    for line in case.server.log_lines()[since:]:
+        _, path, _, sent = line.rsplit(" ", 3)
+        if path.endswith(".7z"):
+            found.append((path.lstrip("/"), int(sent)))
+    return found
+
+
+def case_update_download_benchmark(case):
+    """An installation of a 200 MiB, 7,000-file lobby is updated after one 1 MiB file changed: it
+    downloads the archive of that file's group only, at most the file and the group bound, and
+    the installed files are the new release's; against the archive of the file's whole folder."""
+    lobby = make_update_lobby(case)
+    publish_release(lobby, case.out, case.args.key)
+    first = case.answer_archives()
+    started = time.monotonic()
+    check_equal(run_silent(case, "/S", "/D=C:\\Update", timeout=600), 0, "the installation")
+    installed = time.monotonic() - started
+    with open(os.path.join(lobby, CHANGED_FILE), "r+b") as f:
+        f.seek(500000)
+        f.write(b"changed")
+    publish_release(lobby, case.out, case.args.key)
+    second = case.answer_archives()
+    since = len(case.server.log_lines())
+    started = time.monotonic()
+    check_equal(run_silent(case, "/S", "/D=C:\\Update", timeout=600), 0, "the update")
+    updated = time.monotonic() - started
+    print("%d archives; installed in %.1f s, updated in %.1f s" % (len(second), installed,
+                                                                   updated))
+    downloads = archive_downloads(case, since)
+    check_equal(sorted(name for name, _ in downloads), sorted(set(second) - set(first)),
+                "the archives the update fetched")
+    check_equal(len(downloads), 1, "the number of archives the update fetched")
+    bound = (1 << 20) + session.publish_tool().GROUP_MAX_BYTES
+    fetched = sum(sent for _, sent in downloads)
+    check(fetched <= bound, "the update fetched %d bytes, more than %d" % (fetched, bound))
+    check_same_tree(lobby, case.wine.c_drive("Update"))
+    whole = folder_archive_bytes(case, lobby, "data")
+    print("BENCH update after a 1 MiB file of a 200 MiB / 7,000-file lobby changed: MiB "
+          "downloaded vs its folder's archive | %.2f | %.2f | %.3f"
+          % (fetched / (1 << 20), whole / (1 << 20), fetched / whole))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 
@@ -1600,6 +1678,7 @@ UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 # The cases served by another server than the demo server.
 CASE_TYPES = {"republish_during_install": GatedCase,
               "whole_install_benchmark": UnthrottledCase,
+              "update_download_benchmark": UnthrottledCase,
               "start_screen_at_150_and_200_percent": LargeScreenCase,
               "quick_install_at_200_percent": LargeScreenCase}
 

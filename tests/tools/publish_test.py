@@ -25,6 +25,8 @@ from cryptography.hazmat.primitives.asymmetric import ec, rsa, utils
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PUBLISH = os.path.join(ROOT, "tools", "publish")
+# The most bytes of files one archive takes (but a single larger file), as the README says.
+GROUP_BYTES = 4 << 20
 
 
 def run_publish(*args, env=None):
@@ -117,6 +119,12 @@ def archives_in(folder):
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
+        f.write(data)
+
+
+def overwrite(path, data):
+    """Changes the first bytes of a file, keeping its size."""
+    with open(path, "r+b") as f:
         f.write(data)
 
 
@@ -236,6 +244,50 @@ class PublishTest(unittest.TestCase):
         self.assertEqual(history[-1]["answer_sha256"],
                          hashlib.sha256(read_bytes(os.path.join(self.out, "install.ini")))
                          .hexdigest())
+
+    def archive_paths(self, name):
+        """The paths of the files an archive of OUT holds."""
+        listing = subprocess.run(["7zz", "l", "-slt", "-ba", os.path.join(self.out, name)],
+                                 check=True, stdout=subprocess.PIPE,
+                                 env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.decode()
+        return sorted(line[len("Path = "):] for line in listing.splitlines()
+                      if line.startswith("Path = "))
+
+    def test_a_change_to_one_file_adds_only_the_archive_of_its_group(self):
+        """A folder is packed in groups of at most GROUP_BYTES, cut where the files themselves
+        say: a changed, added or removed file adds the archives of one or two groups, the others
+        keep their names; a file over the bound is an archive of its own."""
+        data = os.path.join(self.src, "data")
+        for i in range(60):
+            write(os.path.join(data, "set%d" % (i // 20), "f%03d.bin" % i), os.urandom(256 << 10))
+        write(os.path.join(data, "big.bin"), os.urandom(GROUP_BYTES + 1))
+        write(os.path.join(data, " leading blank.txt"), b"kept as it is named")
+        first, _ = self.publish()
+        groups = [n for n in first["files"] if stem_of(n) == "data"]
+        self.assertGreaterEqual(len(groups), 4, groups)
+        self.assertIn(["data/big.bin"], [self.archive_paths(n) for n in groups])
+        for name in groups:
+            self.assertLessEqual(os.path.getsize(os.path.join(self.out, name)),
+                                 GROUP_BYTES + (64 << 10), name)
+        changes = [
+            lambda: overwrite(os.path.join(data, "set1", "f031.bin"), b"changed"),
+            lambda: write(os.path.join(data, "set0", "f004a.bin"), os.urandom(1000)),
+            lambda: os.remove(os.path.join(data, "set2", "f047.bin")),
+        ]
+        for change in changes:
+            before = set(read_answer(os.path.join(self.out, "install.ini"))["files"])
+            change()
+            answer, _ = self.publish()
+            added = set(answer["files"]) - before
+            self.assertTrue(1 <= len(added) <= 2, added)
+            self.assertLessEqual(sum(os.path.getsize(os.path.join(self.out, n)) for n in added),
+                                 2 * GROUP_BYTES, added)
+        extracted = os.path.join(self.temp.name, "extracted")
+        for name in answer["files"]:
+            subprocess.run(["7zz", "x", "-y", "-bso0", "-bsp0", "-o" + extracted,
+                            os.path.join(self.out, name)], check=True,
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual(tree_of(extracted), tree_of(self.src))
 
     def test_prune_keeps_exactly_the_archives_of_the_last_releases(self):
         releases = []
@@ -602,6 +654,12 @@ class ReleaseHistoryTest(SignedLobbyCase):
                                 else "\n  key.txt")
         for link in ("key.txt", os.path.join("media", "b.bmp"), os.path.join("Config", "m")):
             os.remove(os.path.join(self.src, link))
+        # Names Windows cannot create; a line break would also name ".." to 7-Zip.
+        for name in ("a\n..", 'say "hi".txt', "tab\there"):
+            path = os.path.join(self.src, "media", name)
+            write(path, b"x")
+            self.expect_refused(["--key", self.key], "names that Windows cannot create")
+            os.remove(path)
         for inside in (os.path.join(self.src, "media", "release.pem"),
                        os.path.join(self.out, "release.pem")):
             shutil.copy(self.key, inside)
@@ -718,8 +776,9 @@ class ReleaseHistoryTest(SignedLobbyCase):
             for chunk in iter(lambda: os.read(leader, 4096), b""):
                 shown += chunk
         self.assertEqual(process.wait(), 0)
-        self.assertRegex(shown, rb"\rpacking media \(3 of 3\) +[1-9][0-9]?%")
-        self.assertRegex(shown, rb"\rpacking media \(3 of 3\): media-[0-9a-f]{16}\.7z in ")
+        # The file over the group bound is packed on its own, last.
+        self.assertRegex(shown, rb"\rpacking media \(4 of 4\) +[1-9][0-9]?%")
+        self.assertRegex(shown, rb"\rpacking media \(4 of 4\): media-[0-9a-f]{16}\.7z in ")
 
     def test_help_and_keygen_refusals(self):
         code, stdout, _ = run_publish("--help")
