@@ -1,5 +1,6 @@
 #include "install/archive_extraction.h"
 
+#include "base/files/link_guard.h"
 #include "base/hash/md5_hasher.h"
 #include "base/hash/sha256_hasher.h"
 #include "base/log/log_line.h"
@@ -84,39 +85,69 @@ const DWORD kCreatableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDD
                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// destination + "\\" + name, with "\\" between the name's components.
+std::wstring OutputPath(const std::wstring& destination, const std::u16string& name)
+{
+    std::wstring path = destination + L"\\";
+    for (char16_t c : name)
+        path += c == u'/' ? L'\\' : static_cast<wchar_t>(c);
+    return path;
+}
+
+// Entry by entry, the size of the file it would replace (0 for none).
+std::vector<uint64_t> ReplacedSizes(const ArchiveReader& reader, const std::wstring& destination)
+{
+    std::vector<uint64_t> sizes(reader.EntryCount());
+    std::u16string name;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        if (!reader.IsFolder(i) && reader.EntryName(i, name) &&
+            GetFileAttributesExW(OutputPath(destination, name).c_str(), GetFileExInfoStandard,
+                                 &data) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            sizes[i] = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    }
+    return sizes;
+}
+
 // Writes the entries below destination with as few calls per entry as Windows allows: each
 // folder is created once, each file with one CreateFileW that gives it its attributes and one
 // WriteFile per decoded piece. Names are not probed first: that costs a scan of the folder.
+// Every folder an entry passes is checked once for links (see link_guard.h), every file as it is
+// opened.
 class TreeWriter {
 public:
     TreeWriter(ArchiveReader& reader, const std::wstring& destination, WrittenNames& written)
-        : reader_(reader), destination_(destination), written_(written)
+        : reader_(reader), destination_(destination), written_(written), guard_(destination)
     {
     }
 
     int WriteEntry(uint32_t index, const std::u16string& name)
     {
-        std::wstring path = destination_ + L"\\";
-        size_t start = path.size();
-        path.append(name.begin(), name.end());
-        for (size_t at = path.find(L'/', start); at != std::wstring::npos;
-             at = path.find(L'/', at + 1)) {
-            path[at] = L'\\';
-            MakeFolder(path.substr(0, at));
+        std::wstring path = OutputPath(destination_, name);
+        for (size_t at = path.find(L'\\', destination_.size() + 1); at != std::wstring::npos;
+             at = path.find(L'\\', at + 1)) {
+            if (!MakeFolder(path.substr(0, at)))
+                return EXTRACT_THROUGH_LINK;
         }
-        if (reader_.IsFolder(index)) {
-            MakeFolder(path);
-            return EXTRACT_OK;
-        }
+        if (reader_.IsFolder(index))
+            return MakeFolder(path) ? EXTRACT_OK : EXTRACT_THROUGH_LINK;
         return WriteFile(index, path);
     }
 
 private:
-    // Failures are left to the files inside: a folder that cannot be made fails their creation.
-    void MakeFolder(const std::wstring& path)
+    // False for a folder that is a link. Other failures are left to the files inside: a folder
+    // that cannot be made fails their creation.
+    bool MakeFolder(const std::wstring& path)
     {
-        if (made_.insert(path).second && CreateDirectoryW(path.c_str(), nullptr))
+        if (made_.count(path))
+            return true;
+        if (CreateDirectoryW(path.c_str(), nullptr))
             written_.folders.push_back(Relative(path));
+        else if (!guard_.Unlinked(path))
+            return false;
+        made_.insert(path);
+        return true;
     }
 
     std::wstring Relative(const std::wstring& path) const
@@ -132,10 +163,9 @@ private:
         return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     }
 
-    static BaseWin::UniqueFileHandle Create(const std::wstring& path, DWORD attributes)
+    BaseWin::UniqueFileHandle Create(const std::wstring& path, DWORD attributes) const
     {
-        return BaseWin::UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                     CREATE_ALWAYS, attributes, nullptr));
+        return guard_.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, attributes);
     }
 
     // Decodes the entry straight into its file. A file the entry did not fully reach (a decoding
@@ -147,11 +177,12 @@ private:
         BaseWin::UniqueFileHandle file = Create(path, attributes);
         // An earlier installation leaves read-only (or hidden) files so; installing again must
         // still replace them.
-        if (!file && GetLastError() == ERROR_ACCESS_DENIED &&
+        if (!file && GetLastError() == ERROR_ACCESS_DENIED && guard_.Unlinked(path) &&
             SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
             file = Create(path, attributes);
         if (!file)
-            return EXTRACT_CANNOT_WRITE;
+            return GetLastError() == kLinkRefusedError ? EXTRACT_THROUGH_LINK
+                                                       : EXTRACT_CANNOT_WRITE;
         int result = reader_.ReadEntry(index, [&file](const Byte* data, size_t size) {
             DWORD written = 0;
             return ::WriteFile(file.Get(), data, DWORD(size), &written, nullptr) && written == size
@@ -172,7 +203,8 @@ private:
     ArchiveReader& reader_;
     const std::wstring& destination_;
     WrittenNames& written_;
-    std::unordered_set<std::wstring> made_;
+    LinkGuard guard_;
+    std::unordered_set<std::wstring> made_; // folders made or found, and checked
 };
 
 // Writes the entries in archive order, so that each solid block is decoded once, as a stream.
@@ -208,8 +240,16 @@ int ExtractOpenArchive(ArchiveFile& archive, const std::wstring& destination, ui
     std::wstring folder = destination.empty() ? L"." : destination;
     ArchiveReader reader;
     int result = reader.Open(archive.Stream());
-    if (result == EXTRACT_OK)
-        result = CheckDeclaredSizes(reader.DeclaredSizes(), FreeBytes(folder), ceilingBytes);
+    if (result == EXTRACT_OK) {
+        const std::vector<uint64_t> sizes = reader.DeclaredSizes();
+        const uint64_t freeBytes = FreeBytes(folder);
+        result = CheckDeclaredSizes(sizes, freeBytes, ceilingBytes);
+        // Installing again replaces files: the room they take is credited, looked up only when
+        // needed, since that costs a look at every file.
+        if (result == EXTRACT_TOO_LARGE)
+            result =
+                CheckDeclaredSizes(sizes, freeBytes, ceilingBytes, ReplacedSizes(reader, folder));
+    }
     if (result == EXTRACT_OK)
         result = ExtractEntries(reader, folder, progress ? *progress : unshared,
                                 written ? *written : unused);

@@ -22,8 +22,10 @@ struct WrittenNames {
 // A solid block is decoded once for all the entries it holds, straight into the files. Nothing is
 // written of an archive whose entries have no names (EXTRACT_CANNOT_OPEN), or a name leaving
 // destination (EXTRACT_UNSAFE_NAME), or whose declared sizes pass ceilingBytes or, with a margin,
-// the free space of destination's volume (EXTRACT_TOO_LARGE). The first failure while writing ends
-// the extraction; entries written before it stay, the entry it stopped in is removed. With
+// the free space of destination's volume, less what the files it replaces take
+// (EXTRACT_TOO_LARGE). Nothing is written through a link below destination: an entry whose folder
+// or file is one stops the extraction with EXTRACT_THROUGH_LINK. The first failure while writing
+// ends the extraction; entries written before it stay, the entry it stopped in is removed. With
 // progress, the counts of entries are kept there as they change (from any thread), and its cancel
 // flag stops the extraction before the next entry with EXTRACT_CANCELLED. With written, what was
 // written is added to it.

@@ -1,5 +1,7 @@
 #include "tasks/partial_download.h"
 
+#include "base/files/link_guard.h"
+#include "base/text/code_page_conversion.h"
 #include "base/win/unique_handle.h"
 
 namespace WorkerTaskThread {
@@ -14,6 +16,16 @@ std::string ValidatorPath(const std::string& filePath)
 // A validator is one header value; anything longer is not one the server sent.
 constexpr DWORD kMaxValidatorBytes = 1024;
 
+// The part and its validator are opened in their own folder, never through a link planted in
+// their place: a part file is created anew or is one the download made.
+BaseWin::UniqueFileHandle OpenInFolder(const std::string& path, DWORD access, DWORD share,
+                                       DWORD disposition)
+{
+    std::wstring wide = AnsiToWide(path);
+    return LinkGuard(wide.substr(0, wide.find_last_of(L'\\') + 1))
+        .Open(wide, access, share, disposition, FILE_ATTRIBUTE_NORMAL);
+}
+
 } // namespace
 
 std::string PartPath(const std::string& filePath)
@@ -23,8 +35,7 @@ std::string PartPath(const std::string& filePath)
 
 HANDLE OpenPart(const std::string& filePath, uint64_t& size)
 {
-    HANDLE part = CreateFileA(PartPath(filePath).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE part = OpenInFolder(PartPath(filePath), GENERIC_WRITE, 0, OPEN_ALWAYS).Detach();
     LARGE_INTEGER end{};
     if (part != INVALID_HANDLE_VALUE && !SetFilePointerEx(part, LARGE_INTEGER{}, &end, FILE_END)) {
         CloseHandle(part);
@@ -36,9 +47,8 @@ HANDLE OpenPart(const std::string& filePath, uint64_t& size)
 
 std::string ReadPartValidator(const std::string& filePath)
 {
-    BaseWin::UniqueFileHandle file(CreateFileA(ValidatorPath(filePath).c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    BaseWin::UniqueFileHandle file =
+        OpenInFolder(ValidatorPath(filePath), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (!file)
         return std::string();
     char bytes[kMaxValidatorBytes + 1];
@@ -55,8 +65,7 @@ void WritePartValidator(const std::string& filePath, const std::string& validato
         DeleteFileA(path.c_str());
         return;
     }
-    BaseWin::UniqueFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BaseWin::UniqueFileHandle file = OpenInFolder(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     DWORD written = 0;
     // A validator only partly written would never match: none is stored then.
     if (!file ||

@@ -14,7 +14,8 @@ namespace WorkerTaskThread {
 std::string PartPath(const std::string& filePath);
 
 // Opens (or creates) the part of filePath for appending; the handle is positioned at its end,
-// whose offset comes back in size. INVALID_HANDLE_VALUE when it cannot be opened.
+// whose offset comes back in size. INVALID_HANDLE_VALUE when it cannot be opened, or is a link
+// (see link_guard.h): neither the part nor its validator is ever opened through one.
 HANDLE OpenPart(const std::string& filePath, uint64_t& size);
 
 // The validator stored with the part of filePath; empty when there is none.

@@ -35,14 +35,15 @@ std::string TimeStamp()
 
 } // namespace
 
-bool Open(const std::string& path)
+bool Open(const std::string& path, Previous previous)
 {
     OpenLog& log = TheLog();
     BaseWin::CriticalSectionLock hold(log.lock);
     log.file.Reset();
     log.path.clear();
     std::wstring wide = AnsiToWide(path);
-    MoveFileExW(wide.c_str(), (wide + L".1").c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (previous == Previous::KeptAsOne)
+        MoveFileExW(wide.c_str(), (wide + L".1").c_str(), MOVEFILE_REPLACE_EXISTING);
     log.file.Reset(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log.file)

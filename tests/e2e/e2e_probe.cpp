@@ -11,6 +11,9 @@
 //   e2e_probe security PATH                    prints the owner and the DACL of PATH as SDDL
 //   e2e_probe set-dacl PATH SDDL               gives PATH the DACL of SDDL, as another user with
 //                                              the right to change it would
+//   e2e_probe hold FILE STOP_FILE TIMEOUT_MS   holds FILE open without sharing it (as a running
+//                                              program holds its files), prints "held", and
+//                                              lets it go once STOP_FILE exists or the time is up
 // Exit codes: 0 done, 1 no such box, link or window within the time, 2 bad arguments.
 #include <windows.h>
 
@@ -237,11 +240,28 @@ int SetDacl(const std::wstring& path, const std::wstring& sddl)
     return result == ERROR_SUCCESS ? 0 : 1;
 }
 
+int HoldFile(const std::wstring& file, const std::wstring& stopFile, DWORD timeoutMs)
+{
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        Print("cannot open " + Utf8(file) + "\n");
+        return 1;
+    }
+    Print("held\n");
+    DWORD start = GetTickCount();
+    while (GetFileAttributesW(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           GetTickCount() - start < timeoutMs)
+        Sleep(50);
+    CloseHandle(held);
+    return 0;
+}
+
 int Usage()
 {
     Print("usage: e2e_probe msgbox TITLE ok|yes|no|retry|cancel TIMEOUT_MS | "
           "e2e_probe shortcut LINK | e2e_probe ping CLASS STOP_FILE TIMEOUT_MS | "
-          "e2e_probe security PATH | e2e_probe set-dacl PATH SDDL\n");
+          "e2e_probe security PATH | e2e_probe set-dacl PATH SDDL | "
+          "e2e_probe hold FILE STOP_FILE TIMEOUT_MS\n");
     return 2;
 }
 
@@ -260,5 +280,7 @@ int wmain(int argc, wchar_t** argv)
         return PrintSecurity(argv[2]);
     if (command == L"set-dacl" && argc == 4)
         return SetDacl(argv[2], argv[3]);
+    if (command == L"hold" && argc == 5)
+        return HoldFile(argv[2], argv[3], wcstoul(argv[4], nullptr, 10));
     return Usage();
 }

@@ -1539,6 +1539,175 @@ def case_unknown_switch(case):
     check_equal(case.requests(), [], "requests")
 
 
+FOLDER_FAILED = "安装失败：无法创建安装目录"
+EXIT_FOLDER_FAILED = 6
+# What the player keeps in folders the installer writes into, or beside them.
+PLAYER_FILES = {"photo.jpg": bytes(range(256)) * 40, "notes.txt": "我的笔记\r\n".encode("gbk")}
+
+
+def put_player_files(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in PLAYER_FILES.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+def check_player_files(folder, others=()):
+    """The player's files, byte for byte, and nothing else but others, are in folder."""
+    check_equal(sorted(os.listdir(folder)), sorted(list(PLAYER_FILES) + list(others)),
+                "the files in " + folder)
+    for name, data in PLAYER_FILES.items():
+        check(open(os.path.join(folder, name), "rb").read() == data,
+              "the player's %s in %s was changed" % (name, folder))
+
+
+def case_download_folder_of_the_player(case):
+    """Installed with /D=C:\\Games, whose Download folder holds the player's own files: they stay
+    byte for byte; a later run of a new release removes the archive the first run downloaded and
+    the new release no longer names, and nothing else."""
+    download = case.wine.c_drive("Games", "Download")
+    put_player_files(download)
+    check_equal(run_silent(case, "/S", "/D=C:\\Games"), 0, "the exit code of the first run")
+    first = case.answer_archives()
+    check_player_files(download, first)
+
+    second_lobby = os.path.join(case.folder, "second-lobby")
+    shutil.copytree(case.args.lobby, second_lobby)
+    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
+        f.write(b"Second release.\r\n")
+    publish_release(second_lobby, case.out, case.args.key)
+    second = case.answer_archives()
+    check(set(first) - set(second), "the second release replaced no archive")
+    check_equal(run_silent(case, "/S", "/D=C:\\Games"), 0, "the exit code of the second run")
+    check_player_files(download, second)
+    case.check_log_names(*("removed the earlier download Download\\" + name
+                           for name in set(first) - set(second)))
+
+
+def case_log_named_by_the_player(case):
+    """/LOG=PATH writes the log to PATH as named and renames nothing: the player's file named like
+    the default log's kept copy stays byte for byte."""
+    notes = case.wine.c_drive("notes")
+    os.makedirs(notes)
+    kept = os.path.join(notes, "thesis.txt.1")
+    with open(kept, "wb") as f:
+        f.write(b"thesis, the draft before\r\n")
+    with open(os.path.join(notes, "thesis.txt"), "wb") as f:
+        f.write(b"a log from before\r\n")
+    check_equal(run_silent(case, "/S", "/LOG=C:\\notes\\thesis.txt"), 0, "the exit code")
+    check_equal(open(kept, "rb").read(), b"thesis, the draft before\r\n", "thesis.txt.1")
+    log = open(os.path.join(notes, "thesis.txt"), encoding="utf-8").read()
+    check("installation completed" in log and "a log from before" not in log,
+          "the log at the named path: " + log)
+    check_equal(sorted(os.listdir(notes)), ["thesis.txt", "thesis.txt.1"], "the files in C:\\notes")
+
+
+def case_unusable_install_folder(case):
+    """A /D= folder too long to be made absolute ends at once, silent or with a box, with the
+    folder message and its code; nothing is asked of the server and nothing written on drive C."""
+    folder = "C:\\" + "\\".join(["Velora" * 10] * 5)
+    tree_before = prefix_tree(case)
+    check_equal(run_silent(case, "/S", "/D=" + folder), EXIT_FOLDER_FAILED,
+                "the exit code of the silent run")
+    case.check_log_names(FOLDER_FAILED, "exit code %d" % EXIT_FOLDER_FAILED)
+    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/D=" + folder)
+    check_equal(case.answer_message_box("ok", title="错误"), FOLDER_FAILED, "the box's text")
+    check_equal(case.wait_closed(), EXIT_FOLDER_FAILED, "the exit code of the windowed run")
+    check_equal(sorted(prefix_tree(case) ^ tree_before), [], "what changed on drive C")
+    check_equal(case.requests(), [], "requests")
+
+
+def case_locked_file_keeps_the_archive(case):
+    """Installing again while a lobby file is held open fails with the write error, and keeps the
+    verified archives: the run after, with the file free again, downloads nothing."""
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the first run")
+    core = case.archive("core")
+    stop = case.wine.c_drive("stop-holding")
+    holder = subprocess.Popen(["wine", case.args.probe, "hold", "C:\\VeloraPlay\\readme.txt",
+                               "C:\\stop-holding", "120000"], env=case.wine.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+    try:
+        check_equal(holder.stdout.readline().strip(), b"held", "the probe holding readme.txt")
+        check_equal(run_silent(case, "/S"), EXIT_EXTRACTION_FAILED, "the exit code while held")
+    finally:
+        open(stop, "w").close()
+        holder.wait(30)
+    case.check_log_names("Download\\%s: result 11" % core)
+    for name in case.answer_archives():
+        downloaded = case.wine.c_drive("VeloraPlay", "Download", name)
+        check(os.path.isfile(downloaded) and open(downloaded, "rb").read() ==
+              open(os.path.join(case.out, name), "rb").read(), "%s was not kept" % name)
+    asked = len(case.requests())
+    check_equal(run_silent(case, "/S"), 0, "the exit code once the file is free")
+    check_equal([r for r in case.requests()[asked:] if ".7z" in r], [], "archive requests")
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+
+
+# Links planted below an install folder (a Unix symbolic link in the prefix acts as a junction or
+# a symbolic link): where, what it leads to (a folder or one file there) and the folder installed.
+PLANTED_LINKS = [
+    ("the download folder", ["Download"], None, "LinkDownload"),
+    ("an archive's folder", ["media"], None, "LinkMedia"),
+    ("a download's part", ["Download", "%(core)s.downloading"], "victim.bin", "LinkPart"),
+    ("a lobby file", ["readme.txt"], "victim.txt", "LinkFile"),
+]
+
+
+def plant_link(case, parts, target_file, folder):
+    """The link at folder\\parts, to a folder of the player's files outside (or one file of it);
+    gives that folder."""
+    outside = case.wine.c_drive("Outside", folder)
+    put_player_files(outside)
+    target = outside if target_file is None else os.path.join(outside, target_file)
+    if target_file:
+        with open(target, "wb") as f:
+            f.write(b"the player's own file\r\n")
+    link = case.wine.c_drive(folder, *parts)
+    os.makedirs(os.path.dirname(link), exist_ok=True)
+    os.symlink(target, link)
+    return outside
+
+
+def case_links_in_install_folder(case):
+    """A link planted below the install folder is never followed: the installation ends with the
+    folder message and its code, and what the link leads to stays byte for byte."""
+    core = case.archive("core")
+    for what, parts, target_file, folder in PLANTED_LINKS:
+        parts = [part % {"core": core} for part in parts]
+        outside = plant_link(case, parts, target_file, folder)
+        check_equal(run_silent(case, "/S", "/D=C:\\" + folder), EXIT_FOLDER_FAILED,
+                    "the exit code with a link at " + what)
+        check_player_files(outside, [target_file] if target_file else [])
+        if target_file:
+            check_equal(open(os.path.join(outside, target_file), "rb").read(),
+                        b"the player's own file\r\n", "the file a link at %s leads to" % what)
+        case.check_log_names("a link (junction or symbolic link) below the install folder: C:\\"
+                             + folder)
+
+
+def case_links_at_removal(case):
+    """Folders of an installation replaced by links afterwards: the removal deletes nothing they
+    lead to (files, INI values), skips and logs them, and removes the rest."""
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the installation")
+    installed = case.wine.c_drive("VeloraPlay")
+    outside = case.wine.c_drive("Outside")
+    for name in ("media", "Config"):
+        shutil.copytree(os.path.join(installed, name), os.path.join(outside, name))
+        shutil.rmtree(os.path.join(installed, name))
+        os.symlink(os.path.join(outside, name), os.path.join(installed, name))
+    before = {path: open(os.path.join(outside, path), "rb").read() for path in files_below(outside)}
+    check_equal(uninstall(case, "/S", "/LOG=C:\\removal.log"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal({path: open(os.path.join(outside, path), "rb").read()
+                 for path in files_below(outside)}, before, "the files the links lead to")
+    check(not os.path.exists(os.path.join(installed, LOBBY_EXE)), "the lobby was not removed")
+    log = open(case.wine.c_drive("removal.log"), encoding="utf-8").read()
+    for skipped in ("file media\\welcome.txt", "ini Config\\Config.ini UserData InstallSourceID"):
+        check("SKIPPED %s: it passes a link" % skipped in log, "the log does not say it skipped "
+              + skipped)
+
+
 class UnthrottledCase(Case):
     """A case whose demo server sends as fast as it can, for the benchmark."""
 

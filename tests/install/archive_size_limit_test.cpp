@@ -43,6 +43,37 @@ TEST(CheckDeclaredSizes, WeighsTheSumAgainstFreeSpaceWithItsMarginAndTheCeiling)
         EXPECT_EQ(CheckDeclaredSizes(c.sizes, c.freeBytes, c.ceiling), c.result) << c.what;
 }
 
+TEST(CheckDeclaredSizes, CreditsTheFilesTheEntriesReplace)
+{
+    const uint64_t kFree = kFreeSpaceMarginBytes + 100;
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> sizes;
+        std::vector<uint64_t> replaced;
+        uint64_t ceiling;
+        int result;
+    } cases[] = {
+        {"a repair of the same sizes, larger than the free space",
+         {300, 200},
+         {300, 200},
+         kMax,
+         EXTRACT_OK},
+        {"no credit without files to replace", {300, 200}, {0, 0}, kMax, EXTRACT_TOO_LARGE},
+        {"growth up to the free space", {150, 250}, {100, 200}, kMax, EXTRACT_OK},
+        {"growth one byte beyond", {151, 250}, {100, 200}, kMax, EXTRACT_TOO_LARGE},
+        {"a shrinking file frees no room for another entry",
+         {10, 300},
+         {400, 0},
+         kMax,
+         EXTRACT_TOO_LARGE},
+        {"sizes of files beyond the entries are ignored", {300}, {300, 5000}, kMax, EXTRACT_OK},
+        {"fewer replaced sizes than entries", {300, 50}, {300}, kMax, EXTRACT_OK},
+        {"the ceiling weighs the whole archive", {300, 200}, {300, 200}, 499, EXTRACT_TOO_LARGE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckDeclaredSizes(c.sizes, kFree, c.ceiling, c.replaced), c.result) << c.what;
+}
+
 TEST(ArchiveCeilingFromMiB, ReadsWholePositiveMiBAndFallsBackToTheDefault)
 {
     struct Case {

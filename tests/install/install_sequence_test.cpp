@@ -287,26 +287,42 @@ TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain
     }
 }
 
-// A new release names its archives anew: once an installation is complete the download folder
-// holds the archives of the answer, not those of earlier releases (folders are left alone).
+// A new release names its archives anew: once an installation is complete the download folder no
+// longer holds the archives that an earlier run downloaded and recorded, nor their parts. All else
+// there stays (the folder may be the player's own "Download"): archives the installer did not
+// download, other files and folders.
 TEST_F(InstallSequence, ArchivesOfEarlierReleasesLeaveTheDownloadFolder)
 {
     const std::string download = folder + "\\Download\\";
+    const char* const theirs[] = {"photo.jpg", "notes.txt", "c-0000000000000000.7z",
+                                  "c.7z.downloading"};
+    for (const char* name : theirs) {
+        std::string path = download + name;
+        DeleteFileA(path.c_str());
+    }
+    DeleteFileA((folder + "\\uninstall.manifest").c_str());
     CreateDirectoryA(folder.c_str(), nullptr);
     CreateDirectoryA(download.c_str(), nullptr);
     CreateDirectoryA((download + "kept folder").c_str(), nullptr);
-    for (const char* earlier : {"a-0000000000000000.7z", "b.7z.downloading"})
-        WriteFile(download + earlier, "an earlier release");
+    for (const char* name : theirs)
+        WriteFile(download + name, std::string("the player's ") + name);
+    Serve("b.7z", "b-1111111111111111.7z");
+    ServeConfig("b-1111111111111111.7z=" + FileMd5Hex(Archive("b.7z")) + "\r\n");
+    ASSERT_TRUE(Install());
+    ASSERT_EQ(screens.finalScreens, 1);
+    WriteFile(download + "b-1111111111111111.7z.downloading", "a part of the recorded archive");
+
+    installState = InstallState();
     Serve("a.7z", "a.7z");
     ServeConfig(FileLine("a.7z"));
-
     ASSERT_TRUE(Install());
-    EXPECT_EQ(screens.finalScreens, 1);
-    EXPECT_NE(GetFileAttributesA((download + "a.7z").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(GetFileAttributesA((download + "kept folder").c_str()), INVALID_FILE_ATTRIBUTES);
-    for (const char* earlier : {"a-0000000000000000.7z", "b.7z.downloading"})
-        EXPECT_EQ(GetFileAttributesA((download + earlier).c_str()), INVALID_FILE_ATTRIBUTES)
-            << earlier;
+    EXPECT_EQ(screens.finalScreens, 2);
+    EXPECT_TRUE(Exists(download + "a.7z"));
+    EXPECT_TRUE(Exists(download + "kept folder"));
+    for (const char* earlier : {"b-1111111111111111.7z", "b-1111111111111111.7z.downloading"})
+        EXPECT_FALSE(Exists(download + earlier)) << earlier;
+    for (const char* name : theirs)
+        EXPECT_EQ(ReadBytes(download + name), std::string("the player's ") + name) << name;
 }
 
 TEST_F(InstallSequence, ChecksumThatNeverMatchesFailsAfterSixAttempts)
