@@ -801,6 +801,17 @@ class GatedCase(Case):
         return GatedServer(self.out, self.port, log, os.path.join(self.folder, "gate"))
 
 
+def publish_second_release(case):
+    """Publishes the lobby with one file changed into the case's server folder; gives the archive
+    names of the new answer."""
+    second_lobby = os.path.join(case.folder, "second-lobby")
+    shutil.copytree(case.args.lobby, second_lobby)
+    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
+        f.write(b"Second release.\r\n")
+    publish_release(second_lobby, case.out, case.args.key)
+    return case.answer_archives()
+
+
 def case_republish_during_install(case):
     """A release published while an installer that holds the answer before it is fetching its
     archives: the installer still installs the first release byte for byte, fetching each of its
@@ -811,12 +822,7 @@ def case_republish_during_install(case):
     case.expect_running(session.wait_until,
                         lambda: any(r.startswith("GET /install.ini?") for r in case.requests()),
                         30, "the install configuration request")
-    second_lobby = os.path.join(case.folder, "second-lobby")
-    shutil.copytree(case.args.lobby, second_lobby)
-    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
-        f.write(b"Second release.\r\n")
-    publish_release(second_lobby, case.out, case.args.key)
-    second = case.answer_archives()
+    second = publish_second_release(case)
     check(set(second) - set(first), "the second release added no archive")
     case.server.open_gate()
     case.wait_final_screen()
@@ -1571,12 +1577,7 @@ def case_download_folder_of_the_player(case):
     first = case.answer_archives()
     check_player_files(download, first)
 
-    second_lobby = os.path.join(case.folder, "second-lobby")
-    shutil.copytree(case.args.lobby, second_lobby)
-    with open(os.path.join(second_lobby, "readme.txt"), "ab") as f:
-        f.write(b"Second release.\r\n")
-    publish_release(second_lobby, case.out, case.args.key)
-    second = case.answer_archives()
+    second = publish_second_release(case)
     check(set(first) - set(second), "the second release replaced no archive")
     check_equal(run_silent(case, "/S", "/D=C:\\Games"), 0, "the exit code of the second run")
     check_player_files(download, second)
