@@ -249,6 +249,8 @@ int ExtractOpenArchive(ArchiveFile& archive, const std::wstring& destination, ui
         if (result == EXTRACT_TOO_LARGE)
             result =
                 CheckDeclaredSizes(sizes, freeBytes, ceilingBytes, ReplacedSizes(reader, folder));
+        if (progress)
+            progress->overCeiling.store(ExceedsCeiling(sizes, ceilingBytes));
     }
     if (result == EXTRACT_OK)
         result = ExtractEntries(reader, folder, progress ? *progress : unshared,

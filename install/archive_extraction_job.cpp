@@ -11,6 +11,7 @@ bool ExtractionJob::Run(const std::string& installFolder, const FileEntry& entry
     if (!job_.Busy()) {
         progress_.entries.store(0);
         progress_.written.store(0);
+        progress_.overCeiling.store(false);
         job_.Start([this, installFolder, entry, ceilingBytes, written] {
             return ExtractArchive(installFolder, entry, ceilingBytes, &progress_, written);
         });

@@ -29,6 +29,8 @@ public:
     // The entries of the archive under way (0 until its header is read) and those written.
     uint32_t EntryCount() const { return progress_.entries.load(); }
     uint32_t EntriesWritten() const { return progress_.written.load(); }
+    // Whether the archive was refused for declaring more than the ceiling allows.
+    bool OverCeiling() const { return progress_.overCeiling.load(); }
     // The part of percent that the entries written make of the archive.
     int ShareOf(int percent) const;
 

@@ -14,6 +14,21 @@ std::wstring WithoutTrailingBackslash(std::wstring path)
     return path;
 }
 
+// path with "\\" between its components, one each ("C:\\" + "\\Download" reads "C:\\Download"),
+// without a trailing one; a share's leading "\\\\" stays.
+std::wstring Normalized(const std::wstring& path)
+{
+    std::wstring normal;
+    for (wchar_t c : path) {
+        if (c == L'/')
+            c = L'\\';
+        if (c == L'\\' && normal.size() > 1 && normal.back() == L'\\')
+            continue;
+        normal += c;
+    }
+    return WithoutTrailingBackslash(normal);
+}
+
 bool SameName(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
@@ -92,12 +107,8 @@ bool LinkGuard::IsPath(HANDLE opened, const std::wstring& path) const
     if (!GetFileInformationByHandle(opened, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    std::wstring expected = resolved_ + path.substr(folder_.size());
-    for (wchar_t& c : expected)
-        if (c == L'/')
-            c = L'\\';
-    return SameName(WithoutTrailingBackslash(FinalPath(opened)),
-                    WithoutTrailingBackslash(expected));
+    return SameName(Normalized(FinalPath(opened)),
+                    Normalized(resolved_ + L"\\" + path.substr(folder_.size())));
 }
 
 bool LinkGuard::Unlinked(const std::wstring& path) const

@@ -1568,19 +1568,22 @@ def check_player_files(folder, others=()):
 
 
 def case_download_folder_of_the_player(case):
-    """Installed with /D=C:\\Games, whose Download folder holds the player's own files: they stay
-    byte for byte; a later run of a new release removes the archive the first run downloaded and
-    the new release no longer names, and nothing else."""
-    download = case.wine.c_drive("Games", "Download")
-    put_player_files(download)
-    check_equal(run_silent(case, "/S", "/D=C:\\Games"), 0, "the exit code of the first run")
+    """Installed with /D=C:\\Games or /D=C:\\, whose Download folder holds the player's own files:
+    they stay byte for byte; a later run of a new release removes the archive the first run
+    downloaded and the new release no longer names, and nothing else."""
+    folders = [(["Games"], "C:\\Games"), ([], "C:\\")]
+    for parts, _ in folders:
+        put_player_files(case.wine.c_drive(*(parts + ["Download"])))
     first = case.answer_archives()
-    check_player_files(download, first)
-
-    second = publish_second_release(case)
-    check(set(first) - set(second), "the second release replaced no archive")
-    check_equal(run_silent(case, "/S", "/D=C:\\Games"), 0, "the exit code of the second run")
-    check_player_files(download, second)
+    second = None
+    for release in ("first", "second"):
+        if release == "second":
+            second = publish_second_release(case)
+            check(set(first) - set(second), "the second release replaced no archive")
+        for parts, windows_folder in folders:
+            check_equal(run_silent(case, "/S", "/D=" + windows_folder), 0,
+                        "the exit code of the %s run into %s" % (release, windows_folder))
+            check_player_files(case.wine.c_drive(*(parts + ["Download"])), second or first)
     case.check_log_names(*("removed the earlier download Download\\" + name
                            for name in set(first) - set(second)))
 

@@ -74,6 +74,14 @@ TEST(CheckDeclaredSizes, CreditsTheFilesTheEntriesReplace)
         EXPECT_EQ(CheckDeclaredSizes(c.sizes, kFree, c.ceiling, c.replaced), c.result) << c.what;
 }
 
+TEST(ExceedsCeiling, WeighsTheWholeSumOnly)
+{
+    EXPECT_FALSE(ExceedsCeiling({}, 0));
+    EXPECT_FALSE(ExceedsCeiling({kMiB, kMiB}, 2 * kMiB));
+    EXPECT_TRUE(ExceedsCeiling({kMiB, kMiB + 1}, 2 * kMiB));
+    EXPECT_TRUE(ExceedsCeiling({kMax, 2}, kMax));
+}
+
 TEST(ArchiveCeilingFromMiB, ReadsWholePositiveMiBAndFallsBackToTheDefault)
 {
     struct Case {
