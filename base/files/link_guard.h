@@ -14,8 +14,8 @@ constexpr DWORD kLinkRefusedError = ERROR_CANT_RESOLVE_FILENAME;
 
 class LinkGuard {
 public:
-    // Resolves folder as Windows reaches it now. While folder does not exist every path is
-    // refused.
+    // Resolves folder as Windows reaches it now. While folder does not exist, or Windows cannot
+    // tell the path it reaches it by, every path is refused.
     explicit LinkGuard(const std::wstring& folder);
 
     // Whether path lies in the folder and reaches every component of it that exists through no
@@ -39,5 +39,5 @@ private:
     bool IsPath(HANDLE opened, const std::wstring& path) const;
 
     std::wstring folder_;   // as given, without a trailing backslash
-    std::wstring resolved_; // as Windows reaches it; empty when it cannot be opened
+    std::wstring resolved_; // as Windows reaches it; empty when it cannot tell
 };
