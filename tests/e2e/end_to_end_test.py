@@ -1675,7 +1675,8 @@ def plant_link(case, parts, target_file, folder):
 
 def case_links_in_install_folder(case):
     """A link planted below the install folder is never followed: the installation ends with the
-    folder message and its code, and what the link leads to stays byte for byte."""
+    folder message (in a box when there is a window) and its code, and what the link leads to
+    stays byte for byte."""
     core = case.archive("core")
     for what, parts, target_file, folder in PLANTED_LINKS:
         parts = [part % {"core": core} for part in parts]
@@ -1688,6 +1689,11 @@ def case_links_in_install_folder(case):
                         b"the player's own file\r\n", "the file a link at %s leads to" % what)
         case.check_log_names("a link (junction or symbolic link) below the install folder: C:\\"
                              + folder)
+    # With a window the message is shown, in the default folder.
+    outside = plant_link(case, ["Download"], None, "VeloraPlay")
+    case.launch()
+    case.expect_failure_message(FOLDER_FAILED, EXIT_FOLDER_FAILED)
+    check_player_files(outside)
 
 
 def case_links_at_removal(case):
