@@ -86,6 +86,7 @@ TEST(LinkGuard, OpensFilesAnewOrPlainButNeverThroughALink)
     EXPECT_FALSE(Exists(kTree + L"\\nothing-here"));
 
     const std::wstring plain = kFolder + L"\\plain\\file.txt";
+    std::ofstream(plain.c_str(), std::ios::binary) << "plain file\r\n";
     EXPECT_TRUE(guard.Open(plain, GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(ReadBytes(plain), "plain file\r\n");
     EXPECT_TRUE(guard.Open(plain, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
