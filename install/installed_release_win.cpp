@@ -1,6 +1,8 @@
 #include "install/installed_release.h"
 
+#include "base/files/link_guard.h"
 #include "base/log/log_file.h"
+#include "base/text/code_page_conversion.h"
 
 #include <windows.h>
 
@@ -45,6 +47,12 @@ uint64_t ReadInstalledRelease(const std::string& installFolder)
 bool RecordInstalledRelease(const std::string& installFolder, uint64_t release)
 {
     std::string path = RecordPath(installFolder);
+    // Written through a link planted in its place, the record would change a file elsewhere.
+    if (!LinkGuard(AnsiToWide(installFolder)).Unlinked(AnsiToWide(path))) {
+        LogFile::Line("release " + std::to_string(release) + " NOT recorded: " + path +
+                      " is a link");
+        return false;
+    }
     if (release > ReadInstalledRelease(installFolder)) {
         bool written = WritePrivateProfileStringA(kSection, kNumberKey,
                                                   std::to_string(release).c_str(), path.c_str());
