@@ -506,7 +506,8 @@ def link_target_absolute(case):
     """An absolute target is the program as written, started with no working folder."""
     case.add_answer_line("LINKS", "link00=16,Notepad,C:\\windows\\notepad.exe")
     run_to_final_screen(case, links=("VeloraPlay", "Notepad"))
-    links = [os.path.join(desktop, "Notepad.lnk") for desktop in desktops(case)]
+    links = [os.path.join(case.wine.c_drive(), desktop, "Notepad.lnk")
+             for desktop in desktops(case)]
     link = next((path for path in links if os.path.isfile(path)), None)
     check(link is not None, "no Notepad.lnk on the desktop")
     code, output = case.wine.run(case.args.probe, "shortcut", link)
