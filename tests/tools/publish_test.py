@@ -489,7 +489,7 @@ class PublishTest(unittest.TestCase):
         for out in (self.out, fresh):
             for dry_run in ([], ["--dry-run"]):
                 with self.subTest(out=out, dry_run=dry_run):
-                    code, stdout, stderr = run_publish(*dry_run, self.src, out)
+                    code, stdout, stderr = run_unsigned(*dry_run, self.src, out)
                     self.assertEqual(code, 2, stderr)
                     self.assertEqual(stdout, "")
                     for path, problem in refused.items():
@@ -501,7 +501,7 @@ class PublishTest(unittest.TestCase):
         lookalikes = os.path.join(self.temp.name, "lookalikes")
         for name in ("com10.txt", "CONSOLE.txt", "COM⁴.txt", "auxi", "nul_.txt"):
             write(os.path.join(lookalikes, "sub", name), b"x")
-        code, _, stderr = run_publish(lookalikes, fresh)
+        code, _, stderr = run_unsigned(lookalikes, fresh)
         self.assertEqual(code, 0, stderr)
 
     def test_without_7zz_nothing_changes(self):
