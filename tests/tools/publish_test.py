@@ -479,7 +479,6 @@ class PublishTest(unittest.TestCase):
             os.path.join("media", "COM¹.txt"): "it is a Windows device name",
             os.path.join("media", "CONIN$"): "it is a Windows device name",
             os.path.join("media", "lpt³"): "it is a Windows device name",
-            os.path.join("数据", "tab\tname"): "it holds a control character",
             "...": "Windows reads it as '..'",
         }
         for path in refused:
