@@ -6,6 +6,12 @@ set(LZMA_SDK_DIR ${CMAKE_BINARY_DIR}/../deps/lzma-sdk/C CACHE PATH "LZMA SDK C s
 if(NOT EXISTS ${LZMA_SDK_DIR}/7zArcIn.c)
     message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR}; run scripts/bootstrap")
 endif()
+# The reader must not be built without the mends of cmake/lzma-sdk.patch (a comment it adds).
+file(STRINGS ${LZMA_SDK_DIR}/7zArcIn.c lzma_sdk_patched REGEX "names property given twice")
+if(NOT lzma_sdk_patched)
+    message(FATAL_ERROR "The LZMA SDK sources in ${LZMA_SDK_DIR} lack cmake/lzma-sdk.patch; "
+                        "run scripts/bootstrap")
+endif()
 
 set(lzma_sdk_sources
     7zAlloc.c 7zArcIn.c 7zBuf.c 7zBuf2.c 7zCrc.c 7zCrcOpt.c 7zDec.c 7zFile.c 7zStream.c

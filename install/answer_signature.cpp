@@ -8,8 +8,9 @@ namespace {
 size_t LengthBeforeLineBreak(const std::string& answer)
 {
     size_t length = answer.size();
-    if (length > 0 && answer[length - 1] == '\n')
-        --length;
+    if (length == 0 || answer[length - 1] != '\n')
+        return length; // a lone CR is no line break
+    --length;
     if (length > 0 && answer[length - 1] == '\r')
         --length;
     return length;

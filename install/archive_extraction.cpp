@@ -19,6 +19,12 @@
 
 namespace {
 
+// An entry's name as the log shows it.
+std::string LoggedName(const std::u16string& name)
+{
+    return WideToAnsi(std::wstring(name.begin(), name.end()));
+}
+
 // An archive file opened for reading, closed with its owner. Only reading is shared: while it is
 // open nobody writes, renames or deletes the file, so what is read through it once stays what
 // is read through it later.
@@ -222,8 +228,8 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination,
             return EXTRACT_NO_MEMORY;
         int result = writer.WriteEntry(i, name);
         if (result != EXTRACT_OK) {
-            LogFile::Printf("extraction stopped at %s: result %d",
-                            WideToAnsi(std::wstring(name.begin(), name.end())).c_str(), result);
+            LogFile::Printf("extraction stopped at %s: result %d", LoggedName(name).c_str(),
+                            result);
             return result;
         }
         progress.written.store(i + 1, std::memory_order_relaxed);
@@ -240,6 +246,9 @@ int ExtractOpenArchive(ArchiveFile& archive, const std::wstring& destination, ui
     std::wstring folder = destination.empty() ? L"." : destination;
     ArchiveReader reader;
     int result = reader.Open(archive.Stream());
+    if (result == EXTRACT_UNSAFE_NAME)
+        LogFile::Printf("archive refused: the entry %s may not be written on Windows",
+                        LoggedName(reader.RefusedName()).c_str());
     if (result == EXTRACT_OK) {
         const std::vector<uint64_t> sizes = reader.DeclaredSizes();
         const uint64_t freeBytes = FreeBytes(folder);

@@ -17,6 +17,9 @@ const size_t kHeaderBudgetBytes = size_t(64) << 20;
 
 const size_t kLookAheadSize = 1 << 18;
 
+// The most an entry hands its sink at once.
+const size_t kPieceBytes = size_t(1) << 20;
+
 // 7-Zip sets this attribute bit when the upper 16 bits hold a Unix file mode (archives made on
 // Linux); only the bits below it are Windows attributes then.
 const UInt32 kUnixModeFlag = 0x8000;
@@ -60,7 +63,7 @@ int ArchiveReader::Open(ISeekInStreamPtr input)
 // Every name is checked before the first byte is written, so that a refused archive leaves the
 // destination as it was. A header may leave out the names altogether; such an archive cannot be
 // installed.
-int ArchiveReader::CheckEntryNames() const
+int ArchiveReader::CheckEntryNames()
 {
     if (db_.NumFiles > 0 && !db_.FileNameOffsets)
         return EXTRACT_CANNOT_OPEN;
@@ -68,8 +71,10 @@ int ArchiveReader::CheckEntryNames() const
     for (UInt32 i = 0; i < db_.NumFiles; ++i) {
         if (!EntryName(i, name))
             return EXTRACT_NO_MEMORY;
-        if (!IsSafeRelativeName(name))
+        if (!IsSafeRelativeName(name)) {
+            refusedName_ = name;
             return EXTRACT_UNSAFE_NAME;
+        }
     }
     return EXTRACT_OK;
 }
@@ -158,7 +163,7 @@ int ArchiveReader::StreamEntry(uint32_t index, const EntrySink& sink)
     for (uint64_t left = SzArEx_GetFileSize(&db_, index); left > 0 && result == SZ_OK;) {
         const Byte* data = nullptr;
         size_t size = 0;
-        result = stream_.Read(size_t(std::min<uint64_t>(left, SIZE_MAX)), data, size);
+        result = stream_.Read(size_t(std::min<uint64_t>(left, kPieceBytes)), data, size);
         if (result != SZ_OK)
             break;
         if (hasCrc)
@@ -194,8 +199,11 @@ int ArchiveReader::ReadFromWholeBlock(uint32_t index, const EntrySink& sink)
     size_t size = 0;
     int result = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &block_, &blockSize_, &offset,
                                 &size, decodeMemory_.Get(), decodeMemory_.Get());
-    if (result == SZ_OK && size > 0)
-        result = sink(block_ + offset, size);
+    for (size_t given = 0; result == SZ_OK && given < size;) {
+        size_t piece = std::min(size - given, kPieceBytes);
+        result = sink(block_ + offset + given, piece);
+        given += piece;
+    }
     return result;
 }
 

@@ -1,8 +1,17 @@
 #include "base/text/ansi_text.h"
 
+// GBK's trail bytes: 0x40 to 0xFE without 0x7F. Never a separator, a dot, a colon or a control
+// byte, but possibly "\", "|" or a letter.
+static bool IsAnsiTrailByte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
 size_t NextAnsiChar(const std::string& text, size_t index)
 {
-    bool pair = IsAnsiLeadByte(static_cast<unsigned char>(text[index])) && index + 1 < text.size();
+    bool pair = IsAnsiLeadByte(static_cast<unsigned char>(text[index])) &&
+                index + 1 < text.size() &&
+                IsAnsiTrailByte(static_cast<unsigned char>(text[index + 1]));
     return index + (pair ? 2 : 1);
 }
 

@@ -9,7 +9,9 @@
 // build assumes GBK (936), the code page of the players' machines.
 bool IsAnsiLeadByte(unsigned char byte);
 
-// Index of the character after the one at index (a lead byte takes its trail byte with it).
+// Index of the character after the one at index: a lead byte takes the byte after it only when
+// that is a trail byte; otherwise Windows reads that byte for itself (a "/" after a lead byte is
+// still a separator), and so does every check that steps through names with this function.
 size_t NextAnsiChar(const std::string& text, size_t index);
 
 // Equality without regard to ASCII letter case; two-byte characters must match exactly.

@@ -30,3 +30,13 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
     parts.push_back(text.substr(start));
     return parts;
 }
+
+bool HasControlCharacter(const std::string& text)
+{
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}

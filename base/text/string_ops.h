@@ -12,3 +12,7 @@ void TrimBlanks(std::string& text);
 // empty part). Empty text gives no parts; an empty delimiter set gives the whole text.
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters,
                                      bool dropEmpty);
+
+// Whether text holds a NUL or another control byte (below 0x20, or 0x7F): a C API would read a
+// value from outside only up to its NUL. No control byte is ever part of a two-byte character.
+bool HasControlCharacter(const std::string& text);

@@ -502,11 +502,32 @@ def link_name_com1(case):
     e2e.check_installed(case, [INSTALL_FOLDER], "C:\\" + INSTALL_FOLDER)
 
 
-def link_target_shell(case):
-    case.add_answer_line("LINKS", "link00=16,Shell,C:\\windows\\system32\\cmd.exe")
-    run_to_final_screen(case)
-    check_equal(files_named(case, "Shell.lnk"), [], "the shortcut to cmd.exe")
+def link_target_absolute(case):
+    """An absolute target is the program as written, started with no working folder."""
+    case.add_answer_line("LINKS", "link00=16,Notepad,C:\\windows\\notepad.exe")
+    run_to_final_screen(case, links=("VeloraPlay", "Notepad"))
+    links = [os.path.join(case.wine.c_drive(), desktop, "Notepad.lnk")
+             for desktop in desktops(case)]
+    link = next((path for path in links if os.path.isfile(path)), None)
+    check(link is not None, "no Notepad.lnk on the desktop")
+    code, output = case.wine.run(case.args.probe, "shortcut", link)
+    check_equal(code, 0, "reading the shortcut")
+    check_equal(output.splitlines(), ["C:\\windows\\notepad.exe", ""],
+                "the shortcut's target and working folder")
+    case.check_log_names("shortcut created: ")
     e2e.check_installed(case, [INSTALL_FOLDER], "C:\\" + INSTALL_FOLDER)
+
+
+def skipped_link_target(target, reason):
+    """A target that names a device, climbs out of the install folder or holds a control
+    character makes no shortcut, and the log says which link and why."""
+    def run(case):
+        case.add_answer_line("LINKS", "link00=16,Evil," + target)
+        run_to_final_screen(case)
+        check_equal(files_named(case, "Evil.lnk"), [], "the shortcut to %r" % target)
+        case.check_log_names("shortcut link00 skipped: " + reason)
+        e2e.check_installed(case, [INSTALL_FOLDER], "C:\\" + INSTALL_FOLDER)
+    return run
 
 
 def homepage(address):
@@ -549,7 +570,12 @@ ROWS.update({
     "files_key_com1": files_key("COM1"),
     "files_key_aux_txt": files_key("aux.txt"),
     "link_name_com1": link_name_com1,
-    "link_target_shell": link_target_shell,
+    "link_target_absolute": link_target_absolute,
+    "link_target_device": skipped_link_target("C:\\Games\\CON", "it names a device"),
+    "link_target_climbing_out": skipped_link_target("..\\..\\evil.exe",
+                                                    "it leads out of the install folder"),
+    "link_target_control_character": skipped_link_target("lobby\x01.exe",
+                                                         "it holds a control character"),
     "homepage_javascript": homepage("javascript:alert(1)"),
     "homepage_file_url": homepage("file:///C:/windows/win.ini"),
     "start_list_trailing_delimiter": start_list_trailing_delimiter,

@@ -58,6 +58,7 @@ TEST(SplitSignatureLine, SaysWhatIsWrongWithAnAnswerItCannotSplit)
         {kLine + "\n" + kLine, AnswerSignature::SECOND},
         {";signature=\r\n[CONFIG]\r\n" + kLine, AnswerSignature::SECOND},
         {"[CONFIG]\r\n;signature=", AnswerSignature::MALFORMED},
+        {"[CONFIG]\r\n" + kLine + "\r", AnswerSignature::MALFORMED}, // a CR alone ends no line
         {"[CONFIG]\r\n;signature=" + kSignatureText.substr(1), AnswerSignature::MALFORMED},
         {"[CONFIG]\r\n;signature=*" + kSignatureText.substr(1), AnswerSignature::MALFORMED},
         {"[CONFIG]\r\n; signature=" + kSignatureText, AnswerSignature::UNSIGNED},

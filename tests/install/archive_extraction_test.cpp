@@ -1,3 +1,4 @@
+#include "base/log/log_file.h"
 #include "base/text/code_page_conversion.h"
 #include "install/archive_extraction.h"
 #include "install/file_md5.h"
@@ -147,8 +148,8 @@ TEST(Extract7z, ReportsMissingAndDamagedArchives)
 
 TEST(Extract7z, RefusesEntryNamesOutsideTheDestinationBeforeWritingAnything)
 {
-    const char* archives[] = {"parent", "rooted",     "drive",       "backslash",
-                              "device", "device_ext", "trailing_dot"};
+    const char* archives[] = {"parent", "rooted",     "drive",        "backslash",
+                              "device", "device_ext", "trailing_dot", "device_superscript"};
     for (const char* name : archives) {
         SCOPED_TRACE(name);
         fs::path outer = FreshFolder(std::string("unsafe_") + name);
@@ -158,6 +159,21 @@ TEST(Extract7z, RefusesEntryNamesOutsideTheDestinationBeforeWritingAnything)
         EXPECT_TRUE(fs::is_empty(destination));
         EXPECT_EQ(std::distance(fs::directory_iterator(outer), fs::directory_iterator()), 1);
     }
+}
+
+// Support reads in the log which entry made the archive unusable, not only its result code.
+TEST(Extract7z, LogsTheEntryNameItRefuses)
+{
+    fs::path folder = FreshFolder("refused_log");
+    fs::path log = folder / "setup.log";
+    ASSERT_TRUE(LogFile::Open(log.string()));
+    EXPECT_EQ(Extract7z(ArchivePath("device_ext"), (folder / "out").wstring()),
+              EXTRACT_UNSAFE_NAME);
+    LogFile::Close();
+    std::ifstream in(log, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("archive refused: the entry Aux.txt may not be written"), std::string::npos)
+        << text;
 }
 
 TEST(Extract7z, RefusesArchivesDeclaringMoreThanFitsBeforeWritingAnything)

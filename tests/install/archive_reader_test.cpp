@@ -132,11 +132,25 @@ TEST(ArchiveReader, RefusesArchivesWithoutNamesOrWithNamesLeavingTheDestination)
         {"parent", EXTRACT_UNSAFE_NAME},
         {"rooted", EXTRACT_UNSAFE_NAME},
         {"drive", EXTRACT_UNSAFE_NAME},
+        {"device_superscript", EXTRACT_UNSAFE_NAME},
         {"notarchive", 17},
         {"truncated", 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenArchive(c.archive)->result, c.result) << c.archive;
+}
+
+// Headers that once made the SDK's reader wrap a size, add to a null pointer or leak: refused, or
+// read with nothing left over (the sanitizers see the rest).
+TEST(ArchiveReader, ForgedHeadersAreRefusedOrReadWithoutLeaks)
+{
+    EXPECT_EQ(OpenArchive("emptynames")->result, SZ_ERROR_ARCHIVE);
+    EXPECT_EQ(OpenArchive("emptyppmdheader")->result, SZ_ERROR_ARCHIVE);
+    auto repeated = OpenArchive("repeatednames");
+    ASSERT_EQ(repeated->result, EXTRACT_OK);
+    std::u16string name;
+    ASSERT_TRUE(repeated->reader.EntryName(0, name));
+    EXPECT_FALSE(name.empty());
 }
 
 TEST(ArchiveReader, GivesTheSizesTheHeaderDeclaresWithoutDecoding)
@@ -147,6 +161,29 @@ TEST(ArchiveReader, GivesTheSizesTheHeaderDeclaresWithoutDecoding)
     auto peta = OpenArchive("petabomb");
     ASSERT_EQ(peta->result, EXTRACT_OK);
     EXPECT_EQ(peta->reader.DeclaredSizes(), (std::vector<uint64_t>{1ull << 50, 1ull << 50}));
+}
+
+// A block of coders that do not stream is decoded whole, but its entries still reach the sink in
+// pieces of at most 1 MiB, as streamed ones do.
+TEST(ArchiveReader, HandsEntriesToTheSinkInPiecesOfAtMost1MiB)
+{
+    for (const char* archive : {"large", "large_bcj2"}) {
+        SCOPED_TRACE(archive);
+        auto opened = OpenArchive(archive);
+        ASSERT_EQ(opened->result, EXTRACT_OK);
+        std::string bytes;
+        size_t largestPiece = 0;
+        EXPECT_EQ(opened->reader.ReadEntry(0,
+                                           [&](const Byte* data, size_t size) {
+                                               largestPiece = std::max(largestPiece, size);
+                                               bytes.append(reinterpret_cast<const char*>(data),
+                                                            size);
+                                               return EXTRACT_OK;
+                                           }),
+                  EXTRACT_OK);
+        EXPECT_TRUE(bytes == ReadBytes(kArchives / "large" / "big.bin"));
+        EXPECT_LE(largestPiece, size_t(1) << 20);
+    }
 }
 
 TEST(ArchiveReader, DecodingStaysWithinItsBudget)

@@ -6,6 +6,10 @@ checksums, to make archives a well-behaved packer never writes:
     edit_7z_header.py ARCHIVE set-size SIZE      the unpacked size of every file of every block,
                                                  as if each block held SIZE bytes per file
     edit_7z_header.py ARCHIVE drop-names         the header without its file names
+    edit_7z_header.py ARCHIVE empty-names        the file names as the last property, of size 0
+    edit_7z_header.py ARCHIVE repeat-names-times the names and the modification times given twice
+    edit_7z_header.py ARCHIVE empty-ppmd-header  the whole archive replaced by one whose header
+                                                 is packed with PPMd and unpacks to nothing
 
 The data stays as it is, so an archive whose declared sizes were changed cannot be decoded: it
 tests what a reader does before decoding.
@@ -17,7 +21,8 @@ import zlib
 K_END, K_HEADER, K_MAIN_STREAMS, K_FILES = 0x00, 0x01, 0x04, 0x05
 K_PACK_INFO, K_UNPACK_INFO, K_SUBSTREAMS = 0x06, 0x07, 0x08
 K_SIZE, K_CRC, K_FOLDER, K_UNPACK_SIZE, K_NUM_UNPACK = 0x09, 0x0A, 0x0B, 0x0C, 0x0D
-K_NAME = 0x11
+K_NAME, K_MTIME, K_ENCODED_HEADER = 0x11, 0x14, 0x17
+K_SIGNATURE = b"7z\xbc\xaf\x27\x1c\x00\x04"
 
 
 class Reader:
@@ -242,8 +247,27 @@ def rename(properties, old, new):
     sys.exit("entry %s not found in the uncompressed header" % old)
 
 
+def with_start_header(packed, header):
+    """A whole archive: the start header, the packed streams, then the next header."""
+    next_header = struct.pack("<QQI", len(packed), len(header), zlib.crc32(header))
+    return K_SIGNATURE + struct.pack("<I", zlib.crc32(next_header)) + next_header + packed + header
+
+
+def empty_ppmd_header():
+    """An archive whose encoded header is one PPMd block of five packed bytes that unpacks to
+    nothing: the decoder is handed an output of size 0 and no buffer."""
+    ppmd_coder = bytes([0x23, 0x03, 0x04, 0x01, 0x05, 6]) + struct.pack("<I", 1 << 16)
+    header = (bytes([K_ENCODED_HEADER, K_PACK_INFO, 0, 1, K_SIZE, 5, K_END,
+                     K_UNPACK_INFO, K_FOLDER, 1, 0, 1]) + ppmd_coder +
+              bytes([K_UNPACK_SIZE, 0, K_END, K_END]))
+    return with_start_header(bytes(5), header)
+
+
 def main():
     path, command, *arguments = sys.argv[1:]
+    if command == "empty-ppmd-header":
+        open(path, "wb").write(empty_ppmd_header())
+        return
     data = bytearray(open(path, "rb").read())
     next_offset, next_size = struct.unpack_from("<QQ", data, 12)
     start = 32 + next_offset
@@ -269,6 +293,12 @@ def main():
         set_size(info, int(arguments[0]))
     elif command == "drop-names":
         properties = [(kind, value) for kind, value in properties if kind != K_NAME]
+    elif command == "empty-names":
+        # Last, so that the end marker after it is read as the property's "external" byte.
+        properties = [(kind, value) for kind, value in properties if kind != K_NAME]
+        properties.append((K_NAME, b""))
+    elif command == "repeat-names-times":
+        properties += [(kind, value) for kind, value in properties if kind in (K_NAME, K_MTIME)]
     else:
         sys.exit("unknown command %s" % command)
 

@@ -79,6 +79,27 @@ TEST_F(InstallConfigFetch, RedirectedAnswerFillsTheStateWithTheNewFolderAsBaseAd
     EXPECT_EQ(installState.homepage, "http://www.example.com/");
 }
 
+// The answer is UTF-8; its names reach the checks in the ANSI code page, where a superscript
+// port number such as "¹" has no character of its own. COM¹ is COM1 on Windows, whatever the
+// conversion leaves of it.
+TEST_F(InstallConfigFetch, SuperscriptPortNamesAreRefusedAfterTheConversion)
+{
+    WriteFile(ServedPath("superscript_files.ini"),
+              "[FILES]\r\nCOM\xC2\xB9.7z=00000000000000000000000000000001\r\n");
+    ASSERT_TRUE(Fetch(TestServerUrl() + "/superscript_files.ini"));
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(installState.files.empty());
+
+    installState = InstallState();
+    failures.clear();
+    WriteFile(ServedPath("superscript_links.ini"),
+              "[FILES]\r\na.7z=00000000000000000000000000000001\r\n"
+              "[LINKS]\r\nk=16,LPT\xC2\xB2,lobby.exe\r\nl=16,Lobby,COM\xC2\xB3.exe\r\n");
+    ASSERT_TRUE(Fetch(TestServerUrl() + "/superscript_links.ini"));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(installState.links.empty());
+}
+
 TEST_F(InstallConfigFetch, MissingAnswerFailsWithTheConnectionMessage)
 {
     ASSERT_TRUE(Fetch(TestServerUrl() + "/_test/status/404"));

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(InstallConfigTimestamp, LowersTheMinuteToAMultipleOfTen)
 {
     struct Case {
@@ -211,17 +213,38 @@ TEST(ApplyInstallConfigAnswer, SkipsShortcutNamesThatNameADevice)
     EXPECT_EQ(state.links[0].name, "Lobby");
 }
 
-TEST(ApplyInstallConfigAnswer, KeepsOnlyShortcutTargetsInsideTheInstallFolder)
+// A relative target must stay inside the install folder, an absolute one (with ":") is used as
+// written; neither may name a device or hold a control character (a C API reads it only up to a
+// NUL: "..\0a" would be the folder's parent). Every link left out is named with its reason.
+TEST(ApplyInstallConfigAnswer, KeepsShortcutTargetsInsideTheFolderOrAbsoluteAndTellsWhatItSkips)
 {
     InstallState state;
-    Apply(state, "[LINKS]\n"
-                 "a=16,A,C:\\Windows\\System32\\cmd.exe\n"
-                 "b=16,B,bin\\..\\..\\cmd.exe\n"
-                 "c=16,C,\\Windows\\cmd.exe\n"
-                 "d=16,D,bin\\..\\lobby.exe\n");
-    ASSERT_EQ(state.links.size(), 1u);
-    EXPECT_EQ(state.links[0].name, "D");
-    EXPECT_EQ(state.links[0].target, "bin\\..\\lobby.exe");
+    InstallConfigOutcome outcome = Apply(state, "[LINKS]\n"
+                                                "a=16,A,C:\\Windows\\System32\\cmd.exe\n"
+                                                "b=16,B,bin\\..\\..\\cmd.exe\n"
+                                                "c=16,C,\\Windows\\cmd.exe\n"
+                                                "d=16,D,bin\\..\\lobby.exe\n"
+                                                "e=16,E,..\0a\n"
+                                                "f=16,F,C:\\Games\\CON\n"
+                                                "g=16,G,\\\\.\\C:\n"
+                                                "h=16,H,lobby\x01.exe\n"
+                                                "i=16,I,aux.exe\n"
+                                                "j=16,Notepad\n"s);
+    ASSERT_EQ(state.links.size(), 2u);
+    EXPECT_EQ(state.links[0].name, "A");
+    EXPECT_EQ(state.links[0].target, "C:\\Windows\\System32\\cmd.exe");
+    EXPECT_EQ(state.links[1].name, "D");
+    EXPECT_EQ(state.links[1].target, "bin\\..\\lobby.exe");
+    EXPECT_EQ(outcome.skipped, (std::vector<std::string>{
+                                   "shortcut b skipped: it leads out of the install folder",
+                                   "shortcut c skipped: it leads out of the install folder",
+                                   "shortcut e skipped: it holds a control character",
+                                   "shortcut f skipped: it names a device",
+                                   "shortcut g skipped: it names a device",
+                                   "shortcut h skipped: it holds a control character",
+                                   "shortcut i skipped: it names a device",
+                                   "shortcut j skipped: fewer than three fields",
+                               }));
 }
 
 TEST(ApplyInstallConfigAnswer, KeepsOnlyAWebAddressAsTheHomePage)
@@ -236,6 +259,7 @@ TEST(ApplyInstallConfigAnswer, KeepsOnlyAWebAddressAsTheHomePage)
         {"FILE://server/share", false},    {"C:\\Windows\\System32\\cmd.exe", false},
         {"www.example.com", false},        {"http:", false},
         {"ftp://example.com/", false},     {" javascript:http://", false},
+        {"http://a/\x01", false},          {"http://a/\x7f", false},
     };
     for (const Case& c : cases) {
         InstallState state;

@@ -262,8 +262,11 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     LinkContent relative = ReadShortcut(relativeLink);
     EXPECT_EQ(relative.target, folder + "\\bin\\lobby.exe");
     EXPECT_EQ(relative.workingFolder, folder);
-    // A target outside the install folder gets no shortcut.
-    EXPECT_FALSE(Exists(absoluteLink));
+    // An absolute target is taken as written, with no working folder.
+    ASSERT_TRUE(Exists(absoluteLink));
+    LinkContent absolute = ReadShortcut(absoluteLink);
+    EXPECT_EQ(absolute.target, "C:\\windows\\notepad.exe");
+    EXPECT_EQ(absolute.workingFolder, "");
 }
 
 TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain)

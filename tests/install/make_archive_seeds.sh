@@ -29,5 +29,12 @@ seed delta -mf=Delta:4
 seed ppmd -m0=PPMd
 seed nonsolid -ms=off
 seed plainheader -mhc=off
+seed bcj2 -mf=BCJ2
 cp "$out/plainheader.7z" "$out/nonames.7z"
 python3 "$here/edit_7z_header.py" "$out/nonames.7z" drop-names
+# Forged headers that once reached undefined behaviour in the SDK's reader.
+cp "$out/plainheader.7z" "$out/emptynames.7z"
+python3 "$here/edit_7z_header.py" "$out/emptynames.7z" empty-names
+cp "$out/plainheader.7z" "$out/repeatednames.7z"
+python3 "$here/edit_7z_header.py" "$out/repeatednames.7z" repeat-names-times
+python3 "$here/edit_7z_header.py" "$out/emptyppmdheader.7z" empty-ppmd-header

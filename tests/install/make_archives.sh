@@ -49,7 +49,7 @@ make delta -mf=Delta:4
 make ppmd -m0=PPMd
 make nonsolid -ms=off
 # More than one 4-MiB write block in one file.
-(cd "$out/large" && make large)
+(cd "$out/large" && make large && make large_bcj2 -mf=BCJ2)
 # Solid blocks several times their dictionary (1 MiB), with and without a filter: bytes of a small
 # alphabet full of the x86 call and jump opcodes, so that the filters have work across the
 # decoder's 1-MiB pieces.
@@ -84,6 +84,7 @@ printf 'evil\n' > zz_evil4.txt
 printf 'device\n' > QQQ
 printf 'device\n' > Aux_txt
 printf 'shortened\n' > dot_txt_
+printf 'device\n' > COM9_txt
 # Headers stay uncompressed so that the names can be renamed in place.
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/parent.7z" aaa_safe.txt zz/evil1.txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/rooted.7z" aaa_safe.txt _evil2.txt >/dev/null
@@ -92,6 +93,7 @@ printf 'shortened\n' > dot_txt_
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/device.7z" aaa_safe.txt QQQ >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/device_ext.7z" aaa_safe.txt Aux_txt >/dev/null
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/trailing_dot.7z" aaa_safe.txt dot_txt_ >/dev/null
+7zz a -bd -bso0 -bsp0 -mhc=off "$out/device_superscript.7z" aaa_safe.txt COM9_txt >/dev/null
 cd "$out" && rm -rf unsafe_src
 python3 "$here/edit_7z_header.py" parent.7z rename zz/evil1.txt ../evil1.txt
 python3 "$here/edit_7z_header.py" rooted.7z rename _evil2.txt /evil2.txt
@@ -101,6 +103,7 @@ python3 "$here/edit_7z_header.py" backslash.7z rename zz_evil4.txt '..\evil4.txt
 python3 "$here/edit_7z_header.py" device.7z rename QQQ NUL
 python3 "$here/edit_7z_header.py" device_ext.7z rename Aux_txt Aux.txt
 python3 "$here/edit_7z_header.py" trailing_dot.7z rename dot_txt_ dot.txt.
+python3 "$here/edit_7z_header.py" device_superscript.7z rename COM9_txt 'COM¹.txt'
 
 # Archive bombs: a few bytes declaring 8 GiB (two files of 4 GiB) and 2 PiB, more than any disk.
 cd tree
@@ -108,6 +111,10 @@ cd tree
 cp "$out/bomb.7z" "$out/petabomb.7z"
 7zz a -bd -bso0 -bsp0 -mhc=off "$out/nonames.7z" ./* >/dev/null
 cd "$out"
+# Forged headers that once reached undefined behaviour in the SDK's reader.
+cp nonames.7z emptynames.7z && python3 "$here/edit_7z_header.py" emptynames.7z empty-names
+cp nonames.7z repeatednames.7z && python3 "$here/edit_7z_header.py" repeatednames.7z repeat-names-times
+python3 "$here/edit_7z_header.py" emptyppmdheader.7z empty-ppmd-header
 python3 "$here/edit_7z_header.py" bomb.7z set-size $((4 << 30))
 python3 "$here/edit_7z_header.py" petabomb.7z set-size $((1 << 50))
 python3 "$here/edit_7z_header.py" nonames.7z drop-names

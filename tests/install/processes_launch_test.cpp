@@ -16,6 +16,10 @@ TEST(ProgramLaunches, StartsInsideTheFolderOrAsWrittenAndSkipsTheRest)
         {"bin\\..\\lobby.exe", "D:\\G\\bin\\..\\lobby.exe", "D:\\G", false},
         {"C:\\Windows\\notepad.exe", "C:\\Windows\\notepad.exe", "", true},
         {"..\\lobby.exe", nullptr, nullptr, false},
+        {"bin\\lobby\x01.exe", nullptr, nullptr, false},
+        {"C:\\Games\\nul.exe", nullptr, nullptr, false},
+        {"\\\\.\\C:\\lobby.exe", nullptr, nullptr, false},
+        {"CON", nullptr, nullptr, false},
         {"", nullptr, nullptr, false},
         {" \t", nullptr, nullptr, false},
     };
@@ -30,6 +34,13 @@ TEST(ProgramLaunches, StartsInsideTheFolderOrAsWrittenAndSkipsTheRest)
         EXPECT_EQ(launches[0].workingFolder, c.workingFolder);
         EXPECT_EQ(launches[0].pauseAfter, c.pauseAfter) << c.entry;
     }
+}
+
+// A C API reads an entry only up to its NUL: "..\0a" would start the folder's parent.
+TEST(ProgramLaunches, SkipsEntriesWithANul)
+{
+    EXPECT_TRUE(ProgramLaunches({std::string("..\0a", 4)}, "D:\\G").empty());
+    EXPECT_TRUE(ProgramLaunches({std::string("C:\\x.exe\0", 9)}, "D:\\G").empty());
 }
 
 TEST(ProgramLaunches, KeepsTheOrderOfTheList)

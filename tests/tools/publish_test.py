@@ -466,6 +466,43 @@ class PublishTest(unittest.TestCase):
                                  "--homepage", "HTTPS://example.com/start?a=1")
         self.assertEqual(answer["config"]["start_processes"], "media\\img\\a.bmp")
 
+    def test_names_the_installer_refuses_are_not_published(self):
+        """Every installation of such a release would fail in the extraction: refused with the
+        installer's own rules (its table of device names), each offending path named."""
+        self.publish()
+        before = tree_of(self.out)
+        refused = {
+            "con.txt": "it is a Windows device name",
+            "aux": "it is a Windows device name",
+            "trailing.": "it ends in a dot or a space",
+            "a:b.txt": "it holds a control character or one of",
+            os.path.join("media", "COM¹.txt"): "it is a Windows device name",
+            os.path.join("media", "CONIN$"): "it is a Windows device name",
+            os.path.join("media", "lpt³"): "it is a Windows device name",
+            "...": "Windows reads it as '..'",
+        }
+        for path in refused:
+            write(os.path.join(self.src, path, "x.txt") if "lpt" in path
+                  else os.path.join(self.src, path), b"x")
+        fresh = os.path.join(self.temp.name, "fresh")
+        for out in (self.out, fresh):
+            for dry_run in ([], ["--dry-run"]):
+                with self.subTest(out=out, dry_run=dry_run):
+                    code, stdout, stderr = run_unsigned(*dry_run, self.src, out)
+                    self.assertEqual(code, 2, stderr)
+                    self.assertEqual(stdout, "")
+                    for path, problem in refused.items():
+                        self.assertIn("  %s: %s" % (path, problem), stderr)
+                    self.assertEqual(stderr.count("\n  "), len(refused), stderr)
+        self.assertEqual(tree_of(self.out), before)
+        self.assertFalse(os.path.exists(fresh))
+        # Names that only look like devices are published.
+        lookalikes = os.path.join(self.temp.name, "lookalikes")
+        for name in ("com10.txt", "CONSOLE.txt", "COM⁴.txt", "auxi", "nul_.txt"):
+            write(os.path.join(lookalikes, "sub", name), b"x")
+        code, _, stderr = run_unsigned(lookalikes, fresh)
+        self.assertEqual(code, 0, stderr)
+
     def test_without_7zz_nothing_changes(self):
         self.publish()
         before = tree_of(self.out)

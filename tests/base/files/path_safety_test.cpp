@@ -52,11 +52,39 @@ TEST(IsSafeRelativeName, RefusesNamesThatLeaveTheirFolder)
 // component, in both forms.
 TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
 {
-    const std::string refused[] = {
-        "COM1",     "aux.txt",    "NUL",          "nul.7z",       "sub/CON",           "Con.tar.gz",
-        "prn",      "COM0.7z",    "LPT9",         "lpt1.dat",     "sub\\AUX\\core.7z", "NUL .txt",
-        "core.7z.", "core.7z ",   "sub./core.7z", "sub /core.7z", "core.7z:stream",    "a:b",
-        "..\0.7z"s, "core\0.7z"s, "core\t.7z",    "core\x1f.7z",  "core\x7f.7z"};
+    const std::string refused[] = {"COM1",
+                                   "aux.txt",
+                                   "NUL",
+                                   "nul.7z",
+                                   "sub/CON",
+                                   "Con.tar.gz",
+                                   "prn",
+                                   "COM0.7z",
+                                   "LPT9",
+                                   "lpt1.dat",
+                                   "sub\\AUX\\core.7z",
+                                   "NUL .txt",
+                                   "core.7z.",
+                                   "core.7z ",
+                                   "sub./core.7z",
+                                   "sub /core.7z",
+                                   "core.7z:stream",
+                                   "a:b",
+                                   "..\0.7z"s,
+                                   "core\0.7z"s,
+                                   "core\t.7z",
+                                   "core\x1f.7z",
+                                   "core\x7f.7z",
+                                   "CONIN$",
+                                   "conout$.txt",
+                                   "sub\\CONIN$",
+                                   "COM?.txt",
+                                   "a<b",
+                                   "a>b",
+                                   "a\"b",
+                                   "a|b",
+                                   "a*b",
+                                   "a?b"};
     for (const std::string& name : refused) {
         EXPECT_FALSE(IsSafeRelativeName(name)) << name;
         EXPECT_FALSE(IsSafeRelativeName(std::u16string(name.begin(), name.end()))) << name;
@@ -71,6 +99,17 @@ TEST(IsSafeRelativeName, RefusesDevicesTrailingDotsColonsAndControlBytes)
     }
 }
 
+// Windows takes the superscript digits for port numbers: COM¹ is COM1. Only the wide forms (archive
+// entries, manifest lines) can hold them; a conversion to GBK leaves "?" or "1" for them, and both
+// are refused above.
+TEST(IsSafeRelativeName, RefusesPortsNumberedWithSuperscriptDigits)
+{
+    for (const std::u16string name : {u"COM¹.txt", u"com²", u"LPT³", u"lpt¹.dat", u"sub/COM³/a"})
+        EXPECT_FALSE(IsSafeRelativeName(name));
+    for (const std::u16string name : {u"COM⁴.txt", u"COM¹¹", u"XCOM¹", u"COM.¹"})
+        EXPECT_TRUE(IsSafeRelativeName(name));
+}
+
 // A GBK trail byte lies in 0x40..0xFE: one that reads as "\", "|" or a letter is part of its
 // character, and a NUL or another control byte after a lead byte is still a control byte.
 TEST(IsSafeRelativeName, ReadsGbkTrailBytesAsPartOfTheirCharacter)
@@ -79,6 +118,7 @@ TEST(IsSafeRelativeName, ReadsGbkTrailBytesAsPartOfTheirCharacter)
     EXPECT_TRUE(IsSafeRelativeName("\xb2\xe2\xca\xd4.7z")); // 测试.7z
     EXPECT_TRUE(IsSafeRelativeName("\x81\x7e.7z"));
     EXPECT_FALSE(IsSafeRelativeName("\x95\\/COM1"));
+    EXPECT_TRUE(IsSafeRelativeName("\x95|.7z")); // a trail byte, not a "|"
     EXPECT_FALSE(IsSafeRelativeName(std::string("\x81\0.7z", 4)));
     EXPECT_FALSE(IsSafeRelativeName("\x81\x1f.7z"));
     EXPECT_FALSE(IsSafeRelativeName("\x81:.7z"));
@@ -143,9 +183,59 @@ TEST(StaysInsideFolder, RefusesAbsolutePathsAndClimbingOut)
         {"bin/../../cmd.exe", false},
         {"\x81/../../cmd.exe", false},
         {"lobby.exe:stream", false},
+        {"bin\\lobby\x01.exe", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StaysInsideFolder(c.path), c.inside) << c.path;
+    // A C API reads the path only up to the NUL: "..".
+    EXPECT_FALSE(StaysInsideFolder("..\0a"s));
+}
+
+TEST(ProgramPathRefusal, TakesAbsolutePathsAsWrittenButNeverADeviceOrAControlCharacter)
+{
+    struct Case {
+        std::string path;
+        const char* refusal; // null: used
+    } cases[] = {
+        {"C:\\windows\\notepad.exe", nullptr},
+        {"D:/Games/lobby.exe", nullptr},
+        {"bin\\lobby.exe", nullptr},
+        {"\x95\\..\\lobby.exe", nullptr},
+        {"..\\lobby.exe", "it leads out of the install folder"},
+        {"\\Windows\\cmd.exe", "it leads out of the install folder"},
+        {"C:\\Games\\CON", "it names a device"},
+        {"C:\\nul.exe", "it names a device"},
+        {"\\\\.\\C:", "it names a device"},
+        {"\\\\?\\C:\\lobby.exe", "it names a device"},
+        {"bin\\aux.exe", "it names a device"},
+        {"CONOUT$", "it names a device"},
+        {"..\0a"s, "it holds a control character"},
+        {"C:\\lobby.exe\0"s, "it holds a control character"},
+        {"C:\\lob\tby.exe", "it holds a control character"},
+    };
+    for (const Case& c : cases) {
+        const char* refusal = ProgramPathRefusal(c.path);
+        EXPECT_STREQ(refusal, c.refusal) << c.path;
+    }
+}
+
+// A lead byte pairs only with a GBK trail byte (0x40..0xFE without 0x7F); any other byte after it
+// is a character of its own, as Windows reads it.
+TEST(NextAnsiChar, PairsALeadByteOnlyWithATrailByte)
+{
+    struct Case {
+        std::string text;
+        size_t next;
+    } cases[] = {
+        {"\x94/", 1},    {"\x94\x7f", 1}, {"\x94\xff", 1}, {"\x94\0"s, 1},
+        {"\x94:", 1},    {"\x94", 1},     {"\x94@", 2},    {"\x94\\", 2},
+        {"\x94\xfe", 2}, {"\x94|", 2},    {"\xb2\xe2", 2}, {"a", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextAnsiChar(c.text, 0), c.next) << c.text;
+    // A "/" after a lead byte still separates: this target climbs out.
+    EXPECT_TRUE(LeavesFolder("x\x94/..\\..\\..\\evil.exe"));
+    EXPECT_FALSE(StaysInsideFolder("\x94\x7f/..\\..\\evil.exe"));
 }
 
 TEST(EqualNamesIgnoreCase, FoldsAsciiLettersButNotTwoByteCharacters)
