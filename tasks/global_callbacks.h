@@ -5,6 +5,7 @@
 
 #include "base/threads/callback_list.h"
 #include "tasks/file_digests.h"
+#include "tasks/response_headers.h"
 #include "tasks/transfer_progress.h"
 
 #include <cstdint>
@@ -18,10 +19,11 @@ struct URLToFileReport {
     std::string finalUrl; // the address that answered after redirects; set only on success
     std::string tag;
     unsigned long httpStatus = 0; // of the last answer; 0 when none came
-    long bindingResult = 0;       // the HRESULT the binding ended with
-    uint64_t bytesReceived = 0;   // body bytes of this attempt
-    uint64_t resumedFrom = 0;     // bytes kept from earlier attempts that this one continued
-    unsigned long elapsedMs = 0;  // how long the attempt took
+    int64_t retryAfterSeconds = WorkerTaskThread::kNoRetryAfter; // the last answer's Retry-After
+    long bindingResult = 0;      // the HRESULT the binding ended with
+    uint64_t bytesReceived = 0;  // body bytes of this attempt
+    uint64_t resumedFrom = 0;    // bytes kept from earlier attempts that this one continued
+    unsigned long elapsedMs = 0; // how long the attempt took
     WorkerTaskThread::FileDigests digests; // of the bytes written, as they passed; empty unless ok
 };
 

@@ -16,6 +16,48 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// Days from 1 March of year 0 (proleptic Gregorian calendar) to the date given: only differences
+// between two such counts are used.
+int64_t DayNumber(int64_t year, int month, int day)
+{
+    if (month <= 2)
+        year -= 1;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
+bool ReadDigits(std::string_view text, int& value)
+{
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return !text.empty();
+}
+
+// The seconds of an IMF-fixdate, "Sun, 06 Nov 1994 08:49:37 GMT", counted from DayNumber's start.
+bool ParseHttpDate(std::string_view text, int64_t& seconds)
+{
+    constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
+        return false;
+    const size_t month = kMonths.find(text.substr(8, 3));
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (month == std::string_view::npos || month % 3 != 0 || !ReadDigits(text.substr(5, 2), day) ||
+        !ReadDigits(text.substr(12, 4), year) || !ReadDigits(text.substr(17, 2), hour) ||
+        !ReadDigits(text.substr(20, 2), minute) || !ReadDigits(text.substr(23, 2), second) ||
+        day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return false;
+    seconds = DayNumber(year, static_cast<int>(month / 3) + 1, day) * 86400 + hour * 3600 +
+              minute * 60 + second;
+    return true;
+}
+
 } // namespace
 
 void ForEachHeader(std::string_view headers,
@@ -98,6 +140,19 @@ std::string RangeValidator(std::string_view headers)
     if (!tag.empty() && tag.rfind("W/", 0) != 0)
         return tag;
     return ResponseHeader(headers, "Last-Modified");
+}
+
+bool RetryAfterSeconds(std::string_view headers, uint64_t& seconds)
+{
+    const std::string value = ResponseHeader(headers, "Retry-After");
+    if (ParseByteCount(value, seconds))
+        return true;
+    int64_t retryAt = 0, answeredAt = 0;
+    if (!ParseHttpDate(value, retryAt) ||
+        !ParseHttpDate(ResponseHeader(headers, "Date"), answeredAt))
+        return false;
+    seconds = retryAt > answeredAt ? static_cast<uint64_t>(retryAt - answeredAt) : 0;
+    return true;
 }
 
 } // namespace WorkerTaskThread

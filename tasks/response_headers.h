@@ -9,6 +9,9 @@
 
 namespace WorkerTaskThread {
 
+// What an answer without a usable Retry-After gives for its seconds.
+constexpr int64_t kNoRetryAfter = -1;
+
 // Calls visit with the name and the value (blanks around both trimmed) of every header line.
 void ForEachHeader(std::string_view headers,
                    const std::function<void(std::string_view, std::string_view)>& visit);
@@ -29,5 +32,11 @@ bool ContentRangeStart(std::string_view headers, uint64_t& first);
 // What identifies the version of a resource for If-Range: a strong ETag, else Last-Modified
 // (a weak ETag may not be sent there); empty when the answer carries neither.
 std::string RangeValidator(std::string_view headers);
+
+// The seconds a 429 or 503 answer's "Retry-After" asks the client to wait: its delta-seconds, or
+// its HTTP-date ("Sun, 06 Nov 1994 08:49:37 GMT") less the answer's own "Date" (both from the
+// server's clock; 0 for a time already past). False without the header, or for a date without a
+// "Date" beside it or in any other form.
+bool RetryAfterSeconds(std::string_view headers, uint64_t& seconds);
 
 } // namespace WorkerTaskThread

@@ -119,6 +119,7 @@ void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const st
     // Each transfer reports its own address, never the one of the worker's previous task.
     finalUrl.clear();
     httpStatus = 0;
+    retryAfterSeconds = kNoRetryAfter;
     stopped = false;
 }
 
@@ -182,6 +183,7 @@ bool URLDownloadCallbacker::PrepareRedirect(const std::wstring& address)
     receivedBytes = 0;
     lastDataTick = GetTickCount();
     httpStatus = 0;
+    retryAfterSeconds = kNoRetryAfter;
     result = S_OK;
     stopped = false;
     DiscardReceived();
@@ -562,6 +564,9 @@ HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHe
 {
     httpStatus = responseCode;
     std::string raw = WideToUtf8(responseHeaders ? responseHeaders : L"");
+    // Both forms of the header give at most INT64_MAX seconds.
+    uint64_t wait = 0;
+    retryAfterSeconds = RetryAfterSeconds(raw, wait) ? static_cast<int64_t>(wait) : kNoRetryAfter;
     declared = ReadDeclaredBodyLength(raw);
     if (target != INVALID_HANDLE_VALUE)
         TakePartAnswer(raw);

@@ -94,6 +94,8 @@ public:
     const std::wstring& FinalUrl() const { return finalUrl; }
     // The HTTP status of the last answer (0 before one came) and the binding's outcome.
     DWORD HttpStatus() const { return httpStatus; }
+    // The seconds the last answer's Retry-After asked to wait; kNoRetryAfter without a usable one.
+    int64_t RetryAfter() const { return retryAfterSeconds; }
     HRESULT BindingResult() const { return result; }
     // The body bytes the last answer delivered.
     uint64_t ReceivedBytes() const { return receivedBytes; }
@@ -205,6 +207,7 @@ private:
     BaseWin::CriticalSection bindingLock;
     // The services deliver an HTTP error page like any other reply; its status tells them apart.
     DWORD httpStatus = 0;
+    int64_t retryAfterSeconds = kNoRetryAfter;
     volatile bool stopped = false;
 };
 

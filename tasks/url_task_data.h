@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tasks/file_digests.h"
+#include "tasks/response_headers.h"
 #include "tasks/task_data.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
     std::wstring finalUrl; // set only when the transfer succeeded
     FileDigests digests;   // of the bytes written, as they passed
     unsigned long httpStatus = 0;
+    int64_t retryAfterSeconds = kNoRetryAfter;
     long bindingResult = 0;     // an HRESULT
     uint64_t bytesReceived = 0; // in all bindings of the attempt
     uint64_t resumedFrom = 0;

@@ -173,6 +173,7 @@ void RunFileTask(WorkerContext& context, TaskRecord& task)
     }
     output->ok = SUCCEEDED(status) && callbacker.Succeeded();
     output->httpStatus = callbacker.HttpStatus();
+    output->retryAfterSeconds = callbacker.RetryAfter();
     output->bindingResult = FAILED(status) ? status : callbacker.BindingResult();
     output->resumedFrom = callbacker.ResumedFrom();
     bool keepPart = !output->ok && callbacker.KeepsPart();
@@ -220,6 +221,7 @@ void ReportFileTask(const TaskRecord& task)
         report.ok = output->ok;
         report.finalUrl = WideToAnsi(output->finalUrl);
         report.httpStatus = output->httpStatus;
+        report.retryAfterSeconds = output->retryAfterSeconds;
         report.bindingResult = output->bindingResult;
         report.bytesReceived = output->bytesReceived;
         report.resumedFrom = output->resumedFrom;

@@ -8,7 +8,9 @@ soon as it arrives, so that tests can tell what was asked and how often; a reque
 header adds a line "RANGE PATH VALUE", and every file answer, once it ends, "SENT PATH BYTES" with
 the body bytes written, so that tests can sum them.
 
-Files under ROOT are served at / with Range support: a "Range: bytes=N-" (or N-M) request gets
+Files under ROOT are served at / with Range support (a missing file answers 404, unless a file of
+its name with ".status" added is there: its first line is the status code to answer with, each
+further line a "Name: value" header, such as "503" and "Retry-After: 2"): a "Range: bytes=N-" (or N-M) request gets
 206 with Content-Range, one past the end 416; every file answer carries an ETag (of the file's
 size and modification time) and Last-Modified, and an If-Range that names neither of them gets
 the whole file (200). --no-range ignores every Range header (always 200, as a server without
@@ -207,7 +209,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         above; the request's path is what the log names."""
         path = self.translate_path("/" + relative.lstrip("/"))
         if not os.path.isfile(path):
-            self.answer(b"no such file", status=404)
+            self.send_status_of(path + ".status")
             return
         with open(path, "rb") as f:
             stat = os.fstat(f.fileno())
@@ -240,6 +242,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             f.seek(first)
             self.send_body_of(f, last - first + 1, drop_after, pause_after)
+
+    def send_status_of(self, status_file):
+        """The answer status_file describes (see above); 404 without one."""
+        if not os.path.isfile(status_file):
+            self.answer(b"no such file", status=404)
+            return
+        with open(status_file) as f:
+            lines = f.read().splitlines()
+        body = b"error page"
+        # Only the headers the file names: a Date of the server's own would come first.
+        self.send_response_only(int(lines[0]))
+        for line in lines[1:]:
+            name, _, value = line.partition(":")
+            self.send_header(name.strip(), value.strip())
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def send_body_of(self, f, count, drop_after, pause_after):
         """count bytes of f, at the server's rate, cut after drop_after of them when given (after a
