@@ -246,8 +246,11 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     ASSERT_GE(statuses.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(statuses.end() - 3, statuses.end()),
               (std::vector<std::string>{"正在解压 a.7z", "正在解压 b.7z", "正在解压 c.7z"}));
-    for (auto status = statuses.begin(); status != statuses.end() - 3; ++status)
-        EXPECT_EQ(status->rfind("正在下载 ", 0), 0u) << *status;
+    for (auto status = statuses.begin(); status != statuses.end() - 3; ++status) {
+        const std::string speedUnit = status->substr(std::max<size_t>(status->size(), 4) - 4);
+        EXPECT_NE(status->find(" MB，"), std::string::npos) << *status;
+        EXPECT_TRUE(speedUnit == "MB/s" || speedUnit == "KB/s") << *status;
+    }
 
     for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
         ExpectExtracted(archive);
@@ -365,11 +368,13 @@ TEST_F(InstallSequence, WrongSha256FailsAfterSixAttemptsThoughTheMd5Matches)
     EXPECT_FALSE(Exists(folder + "\\readme.txt"));
 }
 
-// An archive that fails is asked for again only after a wait, which doubles with each failure,
-// and on a later frame tick: the requests arrive at least that far apart.
+// An archive that fails for a fault of the server is asked for again only after a wait, which
+// doubles with each failure, and on a later frame tick: the requests arrive at least that far
+// apart.
 TEST_F(InstallSequence, RetriesWaitTwiceAsLongAfterEachFailure)
 {
-    ServeConfig(FileLine("a.7z")); // listed, but not on the server
+    ServeConfig(FileLine("a.7z"));
+    WriteFile(Served("a.7z.status"), "500\n");
     retryBaseMs = 500;
     std::vector<DWORD> asked; // when each request for a.7z was first seen
     ASSERT_TRUE(Install("1001", "", [&] {
@@ -380,6 +385,48 @@ TEST_F(InstallSequence, RetriesWaitTwiceAsLongAfterEachFailure)
     // The frame ticks come every 10 ms, so a request is seen at most that late.
     EXPECT_GE(asked[1] - asked[0], retryBaseMs - 20);
     EXPECT_GE(asked[2] - asked[1], 2 * retryBaseMs - 20);
+}
+
+// An archive the server does not have is asked for again at once, every time: the six attempts
+// end within a second where the waits would have taken a minute.
+TEST_F(InstallSequence, AnArchiveTheServerLacksFailsWithoutWaiting)
+{
+    ServeConfig(FileLine("a.7z")); // listed, but not on the server
+    retryBaseMs = 2000;
+    DWORD started = GetTickCount();
+    ASSERT_TRUE(Install());
+    EXPECT_LT(GetTickCount() - started, retryBaseMs);
+    EXPECT_EQ(Requests("a.7z"), 6);
+    EXPECT_EQ(screens.retryOffers, std::vector<std::string>{"安装失败：无法下载更新文件：a.7z"});
+}
+
+// A server that is busy and names its time, by seconds or by date, is given that time before the
+// next attempt, however short the back-off would be.
+TEST_F(InstallSequence, ABusyServerIsGivenTheTimeItsRetryAfterAsks)
+{
+    const struct {
+        const char* archive;
+        const char* answer;
+    } rows[] = {
+        {"seconds.7z", "503\nRetry-After: 1\n"},
+        {"many.7z", "429\nRetry-After: 1\n"},
+        {"date.7z", "503\nDate: Wed, 21 Oct 2015 07:28:00 GMT\n"
+                    "Retry-After: Wed, 21 Oct 2015 07:28:01 GMT\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        installState = InstallState();
+        ServeConfig(std::string(row.archive) + "=" + std::string(32, '0') + "\r\n");
+        WriteFile(Served(std::string(row.archive) + ".status"), row.answer);
+        std::vector<DWORD> asked;
+        ASSERT_TRUE(Install("1001", "", [&] {
+            for (int seen = Requests(row.archive); static_cast<int>(asked.size()) < seen;)
+                asked.push_back(GetTickCount());
+            return asked.size() >= 3;
+        }));
+        EXPECT_GE(asked[1] - asked[0], 1000u - 20);
+        EXPECT_GE(asked[2] - asked[1], 1000u - 20);
+    }
 }
 
 // Every attempt at an archive is logged with its outcome, and a mismatch with the checksums the
