@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace std::string_literals;
@@ -247,25 +250,62 @@ TEST(ApplyInstallConfigAnswer, KeepsShortcutTargetsInsideTheFolderOrAbsoluteAndT
                                }));
 }
 
+// A web address is the start page as written; one without its scheme gets "http://"; everything
+// else is refused, and the log is told what became of the value.
 TEST(ApplyInstallConfigAnswer, KeepsOnlyAWebAddressAsTheHomePage)
 {
     struct Case {
         const char* homepage;
-        bool kept;
+        const char* taken; // empty: refused
+        const char* note;  // empty: nothing to tell
     } cases[] = {
-        {"http://www.example.com/", true}, {"https://www.example.com/", true},
-        {"HTTP://www.example.com/", true}, {"HtTpS://www.example.com/", true},
-        {"javascript:alert(1)", false},    {"file:///C:/Windows/System32/cmd.exe", false},
-        {"FILE://server/share", false},    {"C:\\Windows\\System32\\cmd.exe", false},
-        {"www.example.com", false},        {"http:", false},
-        {"ftp://example.com/", false},     {" javascript:http://", false},
-        {"http://a/\x01", false},          {"http://a/\x7f", false},
+        {"http://www.example.com/", "http://www.example.com/", ""},
+        {"https://www.example.com/", "https://www.example.com/", ""},
+        {"HTTP://www.example.com/", "HTTP://www.example.com/", ""},
+        {"HtTpS://www.example.com/", "HtTpS://www.example.com/", ""},
+        {"www.example.com", "http://www.example.com",
+         "start page www.example.com taken as http://www.example.com"},
+        {"example.com:8080/start", "http://example.com:8080/start",
+         "start page example.com:8080/start taken as http://example.com:8080/start"},
+        {"localhost:8080", "http://localhost:8080",
+         "start page localhost:8080 taken as http://localhost:8080"},
+        {"//example.com/", "http://example.com/",
+         "start page //example.com/ taken as http://example.com/"},
+        {"javascript:alert(1)", "",
+         "start page refused (not an http or https address): javascript:alert(1)"},
+        {"file:///C:/Windows/System32/cmd.exe", "",
+         "start page refused (not an http or https address): file:///C:/Windows/System32/cmd.exe"},
+        {"FILE://server/share", "",
+         "start page refused (not an http or https address): FILE://server/share"},
+        {"C:\\Windows\\System32\\cmd.exe", "",
+         "start page refused (not an http or https address): C:\\Windows\\System32\\cmd.exe"},
+        {"ftp://example.com/", "",
+         "start page refused (not an http or https address): ftp://example.com/"},
+        {"mailto:a@example.com", "",
+         "start page refused (not an http or https address): mailto:a@example.com"},
+        {" javascript:http://", "",
+         "start page refused (not an http or https address): javascript:http://"},
+        {"http:", "", "start page refused (not an http or https address): http:"},
+        {"http:///index.html", "", "start page refused (no host): http:///index.html"},
+        {"https://", "", "start page refused (no host): https://"},
+        {"/index.html", "", "start page refused (no host): /index.html"},
+        {"\\\\server\\share", "", "start page refused (no host): \\\\server\\share"},
+        {"www.example.com/a b", "",
+         "start page refused (blanks or control characters): www.example.com/a b"},
+        {"http://a/\x01", "", "start page refused (blanks or control characters): http://a/\x01"},
+        {"http://a/\x7f", "", "start page refused (blanks or control characters): http://a/\x7f"},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         InstallState state;
-        EXPECT_EQ(Apply(state, std::string("[CONFIG]\nhomepage=") + c.homepage + "\n").kind,
-                  InstallConfigOutcome::APPLIED);
-        EXPECT_EQ(state.homepage, c.kept ? c.homepage : "") << c.homepage;
+        InstallConfigOutcome outcome =
+            Apply(state, std::string("[CONFIG]\nhomepage=") + c.homepage + "\n");
+        EXPECT_EQ(outcome.kind, InstallConfigOutcome::APPLIED) << c.homepage;
+        EXPECT_EQ(state.homepage, c.taken) << c.homepage;
+        std::vector<std::string> notes;
+        if (*c.note)
+            notes.push_back(c.note);
+        EXPECT_EQ(outcome.skipped, notes) << c.homepage;
     }
 }
 
