@@ -402,6 +402,11 @@ def case_quick_install(case):
                         30, "the install configuration request")
     time.sleep(0.8)
     case.screenshot("03-progress")
+    # The percent with the bytes and the speed after it, while the archives come.
+    case.expect_running(session.wait_until, lambda: any(".7z" in r for r in case.requests()), 30,
+                        "an archive request")
+    time.sleep(0.3)
+    case.screenshot("progress-bytes")
     case.wait_final_screen()
     window.move_mouse_away()
     case.screenshot("04-end")
@@ -843,11 +848,21 @@ def case_republish_during_install(case):
 
 def case_archive_missing_from_server(case):
     """An archive the answer names but the server lacks (pruned too early) fails the
-    installation after six attempts, each logged by the server with its 404."""
+    installation after six attempts, each logged by the server with its 404, asked one after the
+    other without waiting: the box comes within seconds of the answer."""
     media = case.archive("media")
     os.remove(os.path.join(case.out, media))
-    case.launch()
-    case.expect_failure_message(DOWNLOAD_FAILED + media, EXIT_DOWNLOAD_FAILED, "cancel")
+    window = case.launch()
+    window.click("quick_install")
+    case.expect_running(session.wait_until,
+                        lambda: any(r.startswith("GET /install.ini?") for r in case.requests()),
+                        30, "the install configuration request")
+    answered = time.monotonic()
+    check_equal(case.answer_message_box("cancel"), DOWNLOAD_FAILED + media, "the message box text")
+    waited = time.monotonic() - answered
+    print("the failure box came %.1f s after the answer" % waited)
+    check(waited < 15, "the failure box came %.1f s after the answer" % waited)
+    check_equal(case.wait_closed(), EXIT_DOWNLOAD_FAILED, "the exit code")
     answers = [line for line in case.server.log_lines() if line.startswith("GET /%s " % media)]
     check_equal(len(answers), 6, "requests for " + media)
     check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
@@ -1529,20 +1544,91 @@ def case_silent_install(case):
                 "the start page with /HOMEPAGE")
 
 
-def case_unknown_switch(case):
-    """An unknown switch ends at once with its code and the usage in the log, with a box only
-    when /S is not given."""
-    check_equal(run_silent(case, "/S", "/BOGUS"), EXIT_BAD_COMMAND_LINE, "the exit code")
-    case.check_log_names("unknown switch: /BOGUS", "usage: setup.exe [/S]",
+def case_unknown_words_ignored(case):
+    """Words of a launcher's own (or misspelt switches) are logged and otherwise ignored: the
+    switches around them act, silent or with the window. A known switch without its value still
+    ends at once with its code and the usage in the log, with a box only when /S is given."""
+    check_equal(run_silent(case, "/S", "--channel=web", "/BOGUS"), 0, "the exit code")
+    check_installed(case, ["VeloraPlay"], "C:\\VeloraPlay")
+    case.check_log_names("unknown word on the command line ignored: --channel=web",
+                         "unknown word on the command line ignored: /BOGUS", "exit code 0")
+    window = case.launch("--channel=web")
+    window.click("close")
+    check_equal(case.wait_closed(), 0, "the exit code of the window closed at once")
+
+    asked = len(case.requests())
+    check_equal(run_silent(case, "/S", "/LOG="), EXIT_BAD_COMMAND_LINE, "the exit code")
+    case.check_log_names("switch needs a path: /LOG=", "usage: setup.exe [/S]",
                          "exit code %d" % EXIT_BAD_COMMAND_LINE)
     watch = WindowWatch(case.xvfb.display)
-    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/BOGUS")
+    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/LOG=")
     message = case.answer_message_box("ok", title="错误")
-    check(message.startswith("unknown switch: /BOGUS\n\nusage: setup.exe"), message)
+    check(message.startswith("switch needs a path: /LOG=\n\nusage: setup.exe"), message)
     check_equal(case.wait_closed(), EXIT_BAD_COMMAND_LINE, "the exit code with the box")
     # The watch of the silent runs sees a box like this one.
     check(watch.stop(), "the box of the refused command line was not seen")
-    check_equal(case.requests(), [], "requests")
+    check_equal(case.requests()[asked:], [], "requests of the refused command lines")
+
+
+def run_with_command_line(case, arguments, timeout=120):
+    """setup.exe started with exactly arguments after its name, quotes and all, as a launcher's
+    CreateProcess passes them (wine's own argument quoting would change them), watched for
+    windows; gives its exit code."""
+    watch = WindowWatch(case.xvfb.display)
+    try:
+        code, output = case.wine.run(case.args.probe, "run", SETUP_WINDOWS_PATH, arguments,
+                                     str(timeout * 1000), timeout=timeout + 30)
+    finally:
+        windows = watch.stop()
+    check(code == 0 and output.startswith("exit "), "setup.exe %s: %s" % (arguments, output))
+    check_equal(windows, [], "windows mapped by setup.exe %s" % arguments)
+    return int(output.split()[1])
+
+
+def case_launcher_command_lines(case):
+    """A folder with blanks quoted either way installs there; a relative folder and a log that
+    cannot be written are refused with EXIT_BAD_COMMAND_LINE before anything is asked; a log in
+    a missing folder gets its folder; /? and /H tell the usage and end with 0; and the text of an
+    unquoted /D= never turns on a switch."""
+    for arguments, parts in (('/S "/D=C:\\Games\\Orbit C"', ["Games", "Orbit C"]),
+                             ('/S /D="C:\\Games\\Orbit D" /START', ["Games", "Orbit D"])):
+        check_equal(run_with_command_line(case, arguments), 0, "the exit code of " + arguments)
+        check_installed(case, parts, "C:\\" + "\\".join(parts))
+    marker = case.wine.c_drive("Games", "Orbit D", "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and os.path.getsize(marker), 30,
+                       "the start marker of the lobby that /START after the quoted folder started")
+
+    asked = len(case.requests())
+    check_equal(run_with_command_line(case, "/S /D=Games\\Orbit"), EXIT_BAD_COMMAND_LINE,
+                "the exit code with a relative folder")
+    case.check_log_names("the folder must be a full path such as C:\\Games: /D=Games\\Orbit",
+                         "exit code %d" % EXIT_BAD_COMMAND_LINE)
+    check(not os.path.exists(case.wine.c_drive("dist", "Games")), "the relative folder was made")
+    unwritable = "C:\\dist\\%s\\logs\\setup.log" % SETUP_NAME  # below a file
+    check_equal(run_with_command_line(case, "/S /LOG=" + unwritable), EXIT_BAD_COMMAND_LINE,
+                "the exit code with a log that cannot be written")
+    check_equal(case.requests()[asked:], [], "requests of the refused command lines")
+
+    check_equal(run_with_command_line(case, "/S /CLOSEAPPS /LOG=C:\\launcher\\logs\\setup.log"),
+                0, "the exit code with a log in a missing folder")
+    log = case.wine.c_drive("launcher", "logs", "setup.log")
+    check(os.path.isfile(log), "no log in the missing folder")
+    check("exit code 0" in open(log, encoding="utf-8").read(), "the log does not end with its code")
+
+    for switch in ("/S /?", "/S /H"):
+        check_equal(run_with_command_line(case, switch), 0, "the exit code of " + switch)
+        case.check_log_names("usage: setup.exe [/S]")
+    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/?")
+    message = case.answer_message_box("ok", failure=False)
+    check(message.startswith("usage: setup.exe [/S]"), message)
+    check_equal(case.wait_closed(), 0, "the exit code of /? with its box")
+
+    # The rest of an unquoted /D= is the folder's text: no /S there makes the run silent.
+    case.process = case.wine.start(SETUP_WINDOWS_PATH, "/D=C:\\Games", "/S", "Lobby")
+    case.window = session.InstallerWindow(case.xvfb.display, timeout=30)
+    case.window.click("close")
+    check_equal(case.wait_closed(), 0, "the exit code of the window closed at once")
+    check(not os.path.exists(case.wine.c_drive("Games /S Lobby")), "the folder text was installed")
 
 
 FOLDER_FAILED = "安装失败：无法创建安装目录"
