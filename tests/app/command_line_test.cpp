@@ -21,8 +21,8 @@ const AcceptedLine kAccepted[] = {
     {"/s /closeapps /Start /HOMEPAGE", true, true, true, true, false, "", ""},
     {"/uninstall /S", true, false, false, false, true, "", ""},
     {"/S /D=C:\\Games\\My Lobby", true, false, false, false, false, "C:\\Games\\My Lobby", ""},
-    // "/D=" takes the rest of the line as it stands, switch-like words and quotes included.
-    {"/D=C:\\a /S \"b\"  ", false, false, false, false, false, "C:\\a /S \"b\"", ""},
+    // "/D=" takes the rest of the line as it stands, switch-like words included.
+    {"/D=C:\\a /S b  /LOG=x", false, false, false, false, false, "C:\\a /S b  /LOG=x", ""},
     {"/LOG=C:\\t\\s.log /S", true, false, false, false, false, "", "C:\\t\\s.log"},
     {"\"/LOG=C:\\a b\\s.log\" /S", true, false, false, false, false, "", "C:\\a b\\s.log"},
     {"/log=\"C:\\a b\\s.log\"\t/S", true, false, false, false, false, "", "C:\\a b\\s.log"},
@@ -33,6 +33,7 @@ const AcceptedLine kAccepted[] = {
     {"\"/d=\\\\server\\share\\Orbit\"\t/START", false, false, true, false, false,
      "\\\\server\\share\\Orbit", ""},
     {"/D=C:/Games/Orbit", false, false, false, false, false, "C:/Games/Orbit", ""},
+    {"/D=\\\\?\\C:\\Games", false, false, false, false, false, "\\\\?\\C:\\Games", ""},
     // The folder's text never turns on a switch, silence least of all.
     {"/D=C:\\Games /S Lobby", false, false, false, false, false, "C:\\Games /S Lobby", ""},
 };
@@ -120,6 +121,11 @@ const RefusedLine kRefused[] = {
     {"/D=C:Games", "the folder must be a full path such as C:\\Games: /D=C:Games", false},
     {"/D=\\Games", "the folder must be a full path such as C:\\Games: /D=\\Games", false},
     {"/D=..\\Games", "the folder must be a full path such as C:\\Games: /D=..\\Games", false},
+    // A quote inside an unquoted folder is no part of a name.
+    {"/S /D=C:\\Games\\\"Orbit D\"",
+     "the folder holds a character folder names cannot: /D=C:\\Games\\\"Orbit D\"", true},
+    {"/D=C:\\Games\\a|b", "the folder holds a character folder names cannot: /D=C:\\Games\\a|b",
+     false},
     // The first fault is told.
     {"/LOG= /CLEANUP=", "switch needs a path: /LOG=", false},
 };
