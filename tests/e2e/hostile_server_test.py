@@ -530,13 +530,17 @@ def skipped_link_target(target, reason):
     return run
 
 
-def homepage(address):
+def homepage(address, taken=None):
+    """The answer's start page is address: closing the final screen with the box ticked sets what
+    the installer takes of it, or, when it takes nothing, leaves the start page as it was."""
     def run(case):
         before = case.wine.registry_value(e2e.START_PAGE_KEY, "Start Page")
         case.set_config_value("homepage", address)
         run_to_final_screen(case)
-        check_equal(case.wine.registry_value(e2e.START_PAGE_KEY, "Start Page"), before,
+        check_equal(case.wine.registry_value(e2e.START_PAGE_KEY, "Start Page"), taken or before,
                     "the start page after closing with the box ticked")
+        case.check_log_names("start page " + (address + " taken as " + taken if taken else
+                                              "refused"))
     return run
 
 
@@ -578,6 +582,7 @@ ROWS.update({
                                                          "it holds a control character"),
     "homepage_javascript": homepage("javascript:alert(1)"),
     "homepage_file_url": homepage("file:///C:/windows/win.ini"),
+    "homepage_without_scheme": homepage("www.example.com/start", "http://www.example.com/start"),
     "start_list_trailing_delimiter": start_list_trailing_delimiter,
 })
 # What the server does on which path in each row; the published folder is served as it is
