@@ -14,10 +14,12 @@
 //   e2e_probe hold FILE STOP_FILE TIMEOUT_MS   holds FILE open without sharing it (as a running
 //                                              program holds its files), prints "held", and
 //                                              lets it go once STOP_FILE exists or the time is up
-//   e2e_probe run PROGRAM ARGUMENTS TIMEOUT_MS starts PROGRAM with exactly ARGUMENTS after its
+//   e2e_probe run PROGRAM ARGUMENTS TIMEOUT_MS [FOLDER]
+//                                              starts PROGRAM with exactly ARGUMENTS after its
 //                                              quoted name as its command line (as a launcher's
-//                                              CreateProcess passes it, quotes and all), waits for
-//                                              its end and prints "exit CODE"
+//                                              CreateProcess passes it, quotes and all), in FOLDER
+//                                              (else the probe's own), waits for its end and
+//                                              prints "exit CODE"
 // Exit codes: 0 done, 1 no such box, link or window, or no end, within the time, 2 bad arguments.
 #include <windows.h>
 
@@ -260,14 +262,15 @@ int HoldFile(const std::wstring& file, const std::wstring& stopFile, DWORD timeo
     return 0;
 }
 
-int RunProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs)
+int RunProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+               const wchar_t* folder)
 {
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+                        folder, &startup, &process)) {
         Print("cannot start " + Utf8(program) + "\n");
         return 1;
     }
@@ -288,7 +291,7 @@ int Usage()
           "e2e_probe shortcut LINK | e2e_probe ping CLASS STOP_FILE TIMEOUT_MS | "
           "e2e_probe security PATH | e2e_probe set-dacl PATH SDDL | "
           "e2e_probe hold FILE STOP_FILE TIMEOUT_MS | "
-          "e2e_probe run PROGRAM ARGUMENTS TIMEOUT_MS\n");
+          "e2e_probe run PROGRAM ARGUMENTS TIMEOUT_MS [FOLDER]\n");
     return 2;
 }
 
@@ -309,7 +312,8 @@ int wmain(int argc, wchar_t** argv)
         return SetDacl(argv[2], argv[3]);
     if (command == L"hold" && argc == 5)
         return HoldFile(argv[2], argv[3], wcstoul(argv[4], nullptr, 10));
-    if (command == L"run" && argc == 5)
-        return RunProgram(argv[2], argv[3], wcstoul(argv[4], nullptr, 10));
+    if (command == L"run" && (argc == 5 || argc == 6))
+        return RunProgram(argv[2], argv[3], wcstoul(argv[4], nullptr, 10),
+                          argc == 6 ? argv[5] : nullptr);
     return Usage();
 }

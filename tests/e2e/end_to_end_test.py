@@ -1570,14 +1570,15 @@ def case_unknown_words_ignored(case):
     check_equal(case.requests()[asked:], [], "requests of the refused command lines")
 
 
-def run_with_command_line(case, arguments, timeout=120):
+def run_with_command_line(case, arguments, folder=None, timeout=120):
     """setup.exe started with exactly arguments after its name, quotes and all, as a launcher's
-    CreateProcess passes them (wine's own argument quoting would change them), watched for
-    windows; gives its exit code."""
+    CreateProcess passes them (wine's own argument quoting would change them), in the launcher's
+    folder when one is given, watched for windows; gives its exit code."""
     watch = WindowWatch(case.xvfb.display)
     try:
         code, output = case.wine.run(case.args.probe, "run", SETUP_WINDOWS_PATH, arguments,
-                                     str(timeout * 1000), timeout=timeout + 30)
+                                     str(timeout * 1000), *([folder] if folder else []),
+                                     timeout=timeout + 30)
     finally:
         windows = watch.stop()
     check(code == 0 and output.startswith("exit "), "setup.exe %s: %s" % (arguments, output))
@@ -1614,6 +1615,13 @@ def case_launcher_command_lines(case):
     log = case.wine.c_drive("launcher", "logs", "setup.log")
     check(os.path.isfile(log), "no log in the missing folder")
     check("exit code 0" in open(log, encoding="utf-8").read(), "the log does not end with its code")
+    # A relative log is the launcher's, in the folder it starts setup.exe from.
+    check_equal(run_with_command_line(case, "/S /LOG=relative\\setup.log", "C:\\launcher"), 0,
+                "the exit code with a relative log")
+    check(os.path.isfile(case.wine.c_drive("launcher", "relative", "setup.log")),
+          "the relative log is not in the launcher's folder")
+    check(not os.path.exists(case.wine.c_drive("dist", "relative")),
+          "the relative log went to setup.exe's folder")
 
     for switch in ("/S /?", "/S /H"):
         check_equal(run_with_command_line(case, switch), 0, "the exit code of " + switch)
