@@ -38,7 +38,8 @@ const char kHelp[] =
     "       skintool lint SCRIPT [--root DIR]\n"
     "       skintool render SCRIPT LAYER OUT.bmp [--size WxH] [--show NAME...] [--hide NAME...]\n"
     "       skintool brand IN.exe OUT.exe [--config config.ini] [--skin DIR] [--icon ICO]\n"
-    "                      [--version X.Y.Z]\n"
+    "                      [--version X.Y.Z] [--company TEXT] [--product TEXT]\n"
+    "                      [--description TEXT] [--unsigned]\n"
     "       skintool --help | --version\n"
     "\n"
     "pack    every file under DIR into a package, named by its path below DIR\n"
@@ -48,7 +49,10 @@ const char kHelp[] =
     "        textures are looked up below DIR (default: the script's folder)\n"
     "render  builds the layer LAYER off screen and saves one frame as a 24-bit BMP (Windows)\n"
     "brand   writes OUT.exe, a copy of the built installer IN.exe with another configuration\n"
-    "        (UTF-8, stored in GBK), skin (linted, then packed), icon or version (Windows)\n"
+    "        (UTF-8, stored in GBK; checked as the installer reads it, and refused without a\n"
+    "        release key unless --unsigned), skin (linted, then packed without its build\n"
+    "        scripts), icon, version or version texts (default: [App] publisher, caption and\n"
+    "        version of the new configuration) (Windows)\n"
     "\n"
     "Exit codes: 0 done, 1 refused or failed, 2 wrong arguments.\n";
 
