@@ -42,7 +42,8 @@ VERSION_TEXTS = [
 BUILD_SCRIPT = os.path.join(SOURCE_SKIN, "draw_pictures.sh")
 USAGE = "usage: skintool pack DIR OUT.wcg"
 
-# (sides, arguments, exit code, stream, text it holds or, for "=", the whole stream, absent)
+# (sides, arguments, exit code, stream, text it holds or, for "=", the whole stream, or, for "!",
+#  a text it must not hold, absent)
 # Paths in braces are made by prepare(); "absent" names a file that must not exist afterwards.
 COMMON_ROWS = [
     ("--help", ["--help"], 0, "stdout", USAGE, None),
@@ -63,6 +64,8 @@ COMMON_ROWS = [
      "--root needs a folder", None),
     ("lint of a script that does not parse", ["lint", "{work}/unparsable.json"], 1, "stdout",
      "unparsable.json: line 3, column 14: the script does not parse from here", None),
+    ("lint of a script that does not parse, no reader's state", ["lint", "{work}/unparsable.json"],
+     1, "stdout!", "defaulted", None),
     ("lint of the designers' skin folder", ["lint", "{source_skin}/ui.json"], 0, "stdout=", "",
      None),
 ]
@@ -197,21 +200,24 @@ def check_row(command, row, values, encoding):
     if stream.endswith("="):
         if streams[stream[:-1]] != expected:
             problems.append("%s is %r, expected %r" % (stream[:-1], streams[stream[:-1]], expected))
+    elif stream.endswith("!"):
+        if expected in streams[stream[:-1]]:
+            problems.append("%r in %s" % (expected, stream[:-1]))
     elif expected not in streams[stream]:
         problems.append("no %r in %s" % (expected, stream))
     if absent and os.path.exists(absent.format(**values)):
         problems.append("%s was written" % absent.format(**values))
-    for problem in problems:
-        print("FAIL %s: %s\n  stdout: %s\n  stderr: %s" % (name, problem, streams["stdout"],
-                                                           streams["stderr"]))
-    if not problems:
-        print("ok   %s" % name)
     # A row that wrote OUT leaves it for the checks after it, then makes room for the next.
     out = values["out"]
     if os.path.exists(out):
         problems += branded_problems(name, out)
         values["branded"] = open(out, "rb").read()
         os.remove(out)
+    for problem in problems:
+        print("FAIL %s: %s\n  stdout: %s\n  stderr: %s" % (name, problem, streams["stdout"],
+                                                           streams["stderr"]))
+    if not problems:
+        print("ok   %s" % name)
     return not problems
 
 
@@ -229,8 +235,6 @@ def branded_problems(row, out):
     with open(out, "rb") as f:
         if script[:200] in f.read():
             problems.append("the branded program holds %s" % os.path.basename(BUILD_SCRIPT))
-    for problem in problems:
-        print("FAIL %s: %s" % (row, problem))
     return problems
 
 

@@ -239,11 +239,12 @@ void LeaveOutBuildScripts(SkinEntries& entries)
     }
 }
 
-// The skin folder linted, its script converted to GBK and packed without its build scripts, as
-// the build makes img.wcg.
-bool PackSkin(const fs::path& folder, std::string& package, std::string& error)
+// The skin folder linted (its screens in layer, the configuration's), its script converted to GBK
+// and packed without its build scripts, as the build makes img.wcg.
+bool PackSkin(const fs::path& folder, const std::string& layer, std::string& package,
+              std::string& error)
 {
-    if (LintScript(folder / kScriptName, fs::path()) != 0) {
+    if (LintScript(folder / kScriptName, fs::path(), layer) != 0) {
         error = "the skin " + DisplayName(folder) + " does not pass lint; nothing written";
         return false;
     }
@@ -290,7 +291,10 @@ bool PreparePayload(const BrandRequest& request, BrandPayload& payload, std::str
     if (request.config)
         payload.config = config;
     payload.version = VersionChange(request, config);
-    if (request.skin && !PackSkin(*request.skin, payload.skin.emplace(), error))
+    IniFile ini;
+    ParseIni(ini, config.data(), config.size(), std::string());
+    const std::string layer = GetValue(ini, "App", "layer");
+    if (request.skin && !PackSkin(*request.skin, layer, payload.skin.emplace(), error))
         return false;
     if (request.icon && !ReadIcon(*request.icon, payload.icon.emplace(), error))
         return false;
