@@ -63,7 +63,9 @@ function(add_installer_resources target rc_out)
     set(SETUP_PRODUCT ${INSTALLER_PRODUCT})
     set(SETUP_DESCRIPTION ${INSTALLER_DESCRIPTION})
     configure_file(${INSTALLER_RESOURCE_DIR}/setup.rc.in ${dir}/setup.rc @ONLY)
+    # The script is UTF-8, so that the version texts may be Chinese.
     set_source_files_properties(${dir}/setup.rc PROPERTIES
-        OBJECT_DEPENDS "${config};${RES_SKIN};${icon};${SETUP_MANIFEST}")
+        OBJECT_DEPENDS "${config};${RES_SKIN};${icon};${SETUP_MANIFEST}"
+        COMPILE_OPTIONS --codepage=65001)
     set(${rc_out} ${dir}/setup.rc PARENT_SCOPE)
 endfunction()

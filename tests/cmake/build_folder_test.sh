@@ -19,13 +19,13 @@ configure() {
         -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-i686.cmake" "$@" >"$dir.log" 2>&1
 }
 
-if ! configure "$work/win" -DINSTALLER_VERSION=2.5.1 -DINSTALLER_COMPANY="Orbit Games" \
+if ! configure "$work/win" -DINSTALLER_VERSION=2.5.1 -DINSTALLER_COMPANY="星辰游戏" \
         -DINSTALLER_PRODUCT=Orbit -DINSTALLER_DESCRIPTION="Orbit Setup"; then
     fail "configuring $work/win: $(grep -A3 'Error' "$work/win.log" | head -n 8)"
 else
     rc=$work/win/app/setup_resources/setup.rc
     for line in 'FILEVERSION 2,5,1,0' 'PRODUCTVERSION 2,5,1,0' '"FileVersion", "2.5.1"' \
-                '"CompanyName", "Orbit Games"' '"ProductName", "Orbit"' \
+                '"CompanyName", "星辰游戏"' '"ProductName", "Orbit"' \
                 '"FileDescription", "Orbit Setup"'; do
         grep -qF "$line" "$rc" || fail "no '$line' in the version information of setup.exe"
     done
