@@ -10,6 +10,8 @@ when there is no terminal.
     sign_installer_test.py SIGN_SCRIPT SETUP_EXE
 """
 import os
+import pty
+import select
 import shutil
 import subprocess
 import sys
@@ -139,6 +141,40 @@ def run_row(row, script, setup, folder, files, tsa):
     return not problems
 
 
+def signed_at_a_terminal(script, setup, folder, files):
+    """An encrypted key without its password file, the script run on a terminal (a pty): it must
+    ask once, sign with the password typed, and ask no more."""
+    program = os.path.join(folder, "setup.exe")
+    shutil.copyfile(setup, program)
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.execv(script, [script, program, files["a-cert"], files["a-key-encrypted"]])
+    output, prompts = b"", 0
+    while True:
+        ready, _, _ = select.select([terminal], [], [], 60)
+        try:
+            chunk = os.read(terminal, 4096) if ready else b""
+        except OSError:
+            chunk = b""
+        if not chunk:
+            break
+        output += chunk
+        asked = output.lower().count(b"password of") + output.lower().count(b"pass phrase")
+        if asked > prompts:
+            prompts = asked
+            os.write(terminal, PASSWORD.encode() + b"\n")
+    _, status = os.waitpid(pid, 0)
+    os.close(terminal)
+    good = (os.waitstatus_to_exitcode(status) == 0 and prompts == 1
+            and certificate_subject(files["a-cert"]) in carried_subjects(program, folder))
+    print("%s an encrypted key on a terminal: asked %d times, exit %d"
+          % ("ok  " if good else "FAIL", prompts, os.waitstatus_to_exitcode(status)))
+    if not good:
+        print("     output: %s" % output.decode("utf-8", "replace"))
+    os.remove(program)
+    return good
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -148,6 +184,7 @@ def main():
         files = make_certificates(folder)
         with TimestampAuthority(os.path.join(folder, "tsa")) as tsa:
             results = [run_row(row, script, setup, folder, files, tsa) for row in ROWS]
+        results.append(signed_at_a_terminal(script, setup, folder, files))
     return 0 if all(results) else 1
 
 
