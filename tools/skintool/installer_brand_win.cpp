@@ -188,16 +188,14 @@ bool ReadEmbeddedConfig(const fs::path& program, std::string& config, std::strin
     return true;
 }
 
-// The version information: what the command line says, else what a new configuration's [App]
-// says (publisher, caption, version), the description following the product's name.
-VersionInfoChange VersionChange(const BrandRequest& request, const std::string& config)
+// The version information: what the command line says, else what the new configuration's [App]
+// says (publisher, caption, version; newConfig is empty without one), the description following
+// the product's name.
+VersionInfoChange VersionChange(const BrandRequest& request, const IniFile& newConfig)
 {
-    IniFile ini;
-    if (request.config)
-        ParseIni(ini, config.data(), config.size(), std::string());
     auto pick = [&](const std::optional<std::string>& given, const char* key, UINT& codePage) {
         codePage = given ? CP_ACP : 936;
-        return given ? *given : GetValue(ini, "App", key);
+        return given ? *given : GetValue(newConfig, "App", key);
     };
     UINT codePage = 0;
     VersionInfoChange change;
@@ -210,7 +208,7 @@ VersionInfoChange VersionChange(const BrandRequest& request, const std::string& 
         change.description = Utf16(product + " Setup", codePage);
     uint16_t parts[4];
     const std::string version =
-        request.version ? *request.version : GetValue(ini, "App", "version");
+        request.version ? *request.version : GetValue(newConfig, "App", "version");
     if (ParseVersion(version, parts))
         change.version = version;
     return change;
@@ -288,11 +286,11 @@ bool PreparePayload(const BrandRequest& request, BrandPayload& payload, std::str
         return false;
     if (!CheckConfig(request, config, error))
         return false;
-    if (request.config)
-        payload.config = config;
-    payload.version = VersionChange(request, config);
     IniFile ini;
     ParseIni(ini, config.data(), config.size(), std::string());
+    if (request.config)
+        payload.config = config;
+    payload.version = VersionChange(request, request.config ? ini : IniFile());
     const std::string layer = GetValue(ini, "App", "layer");
     if (request.skin && !PackSkin(*request.skin, layer, payload.skin.emplace(), error))
         return false;
