@@ -42,7 +42,14 @@ const std::map<std::string, std::vector<KeyRule>, IniNameLess> kSections = {
       {"max_archive_mb", Form::kWholeNumber, false},
       {"public_key", Form::kPublicKey, false},
       {"version", Form::kText, false},
-      {"publisher", Form::kText, false}}},
+      {"publisher", Form::kText, false},
+      // What identifies a product beside others branded from the same build, and the oldest
+      // release it takes.
+      {"product", Form::kText, false},
+      {"install_record", Form::kText, false},
+      {"uninstaller", Form::kText, false},
+      {"manifest", Form::kText, false},
+      {"min_release", Form::kWholeNumber, false}}},
     {"RES",
      {{"type", Form::kText, false},
       {"name", Form::kText, false},
