@@ -56,7 +56,7 @@ function(sign_installer target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${stamp} ${cert} ${key})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E env SETUP_TIMESTAMP_URL=${SETUP_TIMESTAMP_URL}
-                bash -c "\"$0\" \"$@\" || { rm -f \"$1\"; exit 1; }"
+                bash -c "\"$0\" \"$@\" || { rm -f \"$1\"; echo \"$1 removed: the next build links and signs it again\" >&2; exit 1; }"
                 ${INSTALLER_SIGNING_SCRIPT} $<TARGET_FILE:${target}> ${cert} ${key}
                 ${SETUP_SIGNING_PASSWORD_FILE}
         COMMENT "Signing ${target} with ${cert}"
