@@ -85,6 +85,9 @@ lint 1 "$@" lint "$work/skin.wcg/missing.json"
 lint 1 "$@" lint "$work/skin/none.json"
 lint 2 "$@" lint "$work/skin/good.json" --bogus
 lint 2 "$@" lint "$work/skin/good.json" --layer
+# The installer's screens looked for in a layer the script does not have.
+lint 1 "$@" lint "$work/skin/good.json" --layer Window
+expect_line 'good.json: line 1, column 1: no widget "Window", the layer the installer builds'
 
 # The installer's skin, one mistake per copy: (sed expression, line and column, message).
 cp -r "$source_skin" "$work/installer"
