@@ -3,8 +3,29 @@
 # iconv as DATA "config.ini", the skin package SKIN as DATA "img.wcg" (made by SKIN_TARGET), the
 # drawn icon 104, string 103, the manifest and the version information. Building TARGET makes
 # the converted configuration and the icon; RC_OUT names the generated script to compile.
+# The version information's numbers and texts are cache variables (-DINSTALLER_VERSION=2.1.0,
+# -DINSTALLER_COMPANY=..., -DINSTALLER_PRODUCT=..., -DINSTALLER_DESCRIPTION=...); skintool brand
+# changes them in a built program.
 set(INSTALLER_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources)
-set(INSTALLER_VERSION 1.0.0.0)
+set(INSTALLER_VERSION 1.0.0.0 CACHE STRING "Version of setup.exe: X.Y.Z or X.Y.Z.W")
+set(INSTALLER_COMPANY "Velora" CACHE STRING "CompanyName of setup.exe's version information")
+set(INSTALLER_PRODUCT "VeloraPlay" CACHE STRING "ProductName of setup.exe's version information")
+set(INSTALLER_DESCRIPTION "VeloraPlay Setup" CACHE STRING
+    "FileDescription of setup.exe, also the description of its signature")
+if(NOT INSTALLER_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)?$")
+    message(FATAL_ERROR "INSTALLER_VERSION '${INSTALLER_VERSION}' is no version X.Y.Z or X.Y.Z.W")
+endif()
+string(REPLACE "." ";" installer_version_parts ${INSTALLER_VERSION})
+foreach(part ${installer_version_parts})
+    if(part GREATER 65535)
+        message(FATAL_ERROR "INSTALLER_VERSION '${INSTALLER_VERSION}': ${part} is over 65535")
+    endif()
+endforeach()
+foreach(text INSTALLER_COMPANY INSTALLER_PRODUCT INSTALLER_DESCRIPTION)
+    if("${${text}}" STREQUAL "" OR "${${text}}" MATCHES "[\"\\]")
+        message(FATAL_ERROR "${text} '${${text}}' must be a text without quotes or backslashes")
+    endif()
+endforeach()
 
 function(add_installer_resources target rc_out)
     cmake_parse_arguments(RES "" "CONFIG;SKIN;SKIN_TARGET" "" ${ARGN})
@@ -32,9 +53,19 @@ function(add_installer_resources target rc_out)
     set(SETUP_ICON ${icon})
     set(SETUP_MANIFEST ${INSTALLER_RESOURCE_DIR}/setup.manifest)
     set(SETUP_VERSION ${INSTALLER_VERSION})
-    string(REPLACE "." "," SETUP_VERSION_COMMAS ${INSTALLER_VERSION})
+    set(four_parts ${installer_version_parts})
+    list(LENGTH four_parts count)
+    if(count EQUAL 3)
+        list(APPEND four_parts 0)
+    endif()
+    string(REPLACE ";" "," SETUP_VERSION_COMMAS "${four_parts}")
+    set(SETUP_COMPANY ${INSTALLER_COMPANY})
+    set(SETUP_PRODUCT ${INSTALLER_PRODUCT})
+    set(SETUP_DESCRIPTION ${INSTALLER_DESCRIPTION})
     configure_file(${INSTALLER_RESOURCE_DIR}/setup.rc.in ${dir}/setup.rc @ONLY)
+    # The script is UTF-8, so that the version texts may be Chinese.
     set_source_files_properties(${dir}/setup.rc PROPERTIES
-        OBJECT_DEPENDS "${config};${RES_SKIN};${icon};${SETUP_MANIFEST}")
+        OBJECT_DEPENDS "${config};${RES_SKIN};${icon};${SETUP_MANIFEST}"
+        COMPILE_OPTIONS --codepage=65001)
     set(${rc_out} ${dir}/setup.rc PARENT_SCOPE)
 endfunction()

@@ -2,13 +2,17 @@
 # Signs the program of TARGET with Authenticode after every link (cmake/sign-installer.sh, which
 # also checks the signature before it replaces the program). The certificate and key are PEM files
 # named by the cache variables below; when none is given the build signs with a self-signed demo
-# certificate that it makes in its own folder, so that every build ships a signed program. The
-# certificate used is kept in the global property INSTALLER_SIGNING_CERT for the tests.
+# certificate that it makes in its own folder, so that every build ships a signed program. A
+# failed signing removes the linked program, so that the next build links and signs it again
+# instead of taking the unsigned one as done. The certificate used is kept in the global property
+# INSTALLER_SIGNING_CERT for the tests.
 set(SETUP_SIGNING_CERT "" CACHE FILEPATH
     "PEM certificate that signs setup.exe, followed by its intermediate certificates (empty: the demo certificate)")
 set(SETUP_SIGNING_KEY "" CACHE FILEPATH "PEM private key of SETUP_SIGNING_CERT")
 set(SETUP_SIGNING_PASSWORD_FILE "" CACHE FILEPATH
     "File holding the password of an encrypted SETUP_SIGNING_KEY (empty: the key is not encrypted)")
+set(SETUP_TIMESTAMP_URL "" CACHE STRING
+    "RFC 3161 timestamp authority that countersigns the signature (empty: no timestamp)")
 
 set(INSTALLER_SIGNING_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/sign-installer.sh)
 set(DEMO_SIGNING_DIR ${CMAKE_BINARY_DIR}/signing)
@@ -51,7 +55,9 @@ function(sign_installer target)
     file(CONFIGURE OUTPUT ${stamp} CONTENT "${cert}\n${key}\n${SETUP_SIGNING_PASSWORD_FILE}\n")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${stamp} ${cert} ${key})
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${INSTALLER_SIGNING_SCRIPT} $<TARGET_FILE:${target}> ${cert} ${key}
+        COMMAND ${CMAKE_COMMAND} -E env SETUP_TIMESTAMP_URL=${SETUP_TIMESTAMP_URL}
+                bash -c "\"$0\" \"$@\" || { rm -f \"$1\"; echo \"$1 removed: the next build links and signs it again\" >&2; exit 1; }"
+                ${INSTALLER_SIGNING_SCRIPT} $<TARGET_FILE:${target}> ${cert} ${key}
                 ${SETUP_SIGNING_PASSWORD_FILE}
         COMMENT "Signing ${target} with ${cert}"
         VERBATIM)

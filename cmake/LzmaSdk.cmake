@@ -2,9 +2,19 @@
 # Every coder that 7zz writes by default is built in: stored, LZMA, LZMA2, PPMd and the BCJ, BCJ2,
 # ARM, ARM64 and Delta filters (7zDec.c enables the filters unless told otherwise; PPMd needs
 # Z7_PPMD_SUPPORT).
-set(LZMA_SDK_DIR ${CMAKE_BINARY_DIR}/../deps/lzma-sdk/C CACHE PATH "LZMA SDK C sources")
+# scripts/bootstrap unpacks them into BUILD_DIR/deps (build/deps unless BUILD_DIR says otherwise),
+# beside the sides' folders; a build folder elsewhere (cmake -B /anywhere) finds them in build/deps
+# of the source tree. LZMA_SDK_DIR names another copy.
+set(lzma_sdk_default ${CMAKE_BINARY_DIR}/../deps/lzma-sdk/C)
+if(NOT EXISTS ${lzma_sdk_default}/7zArcIn.c)
+    set(lzma_sdk_default ${PROJECT_SOURCE_DIR}/build/deps/lzma-sdk/C)
+endif()
+set(LZMA_SDK_DIR ${lzma_sdk_default} CACHE PATH "LZMA SDK C sources (the folder holding 7zArcIn.c)")
 if(NOT EXISTS ${LZMA_SDK_DIR}/7zArcIn.c)
-    message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR}; run scripts/bootstrap")
+    message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR}: run scripts/bootstrap "
+                        "(it unpacks them into ${PROJECT_SOURCE_DIR}/build/deps, or BUILD_DIR/deps "
+                        "with BUILD_DIR set), or name the folder holding 7zArcIn.c with "
+                        "-DLZMA_SDK_DIR=...")
 endif()
 # The reader must not be built without the mends of cmake/lzma-sdk.patch (a comment it adds).
 file(STRINGS ${LZMA_SDK_DIR}/7zArcIn.c lzma_sdk_patched REGEX "names property given twice")

@@ -231,6 +231,10 @@ JsonToken JsonNextToken(JsonLexer& lexer)
     int state = kBetweenTokens;
     try {
         while (*lexer.cursor) {
+            // Blanks and comments come back to this state, so the last byte read in it starts
+            // the token.
+            if (state == kBetweenTokens)
+                lexer.tokenStart = lexer.cursor;
             char c = *lexer.cursor++;
             JsonToken token = Step(lexer, c, state);
             if (token != kTokenGoesOn)

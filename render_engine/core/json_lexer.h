@@ -23,8 +23,9 @@ enum class JsonToken {
 };
 
 struct JsonLexer {
-    const char* cursor; // next byte to read; the first NUL ends the input
-    std::string text;   // bytes of the last String or Number token
+    const char* cursor;               // next byte to read; the first NUL ends the input
+    std::string text;                 // bytes of the last String or Number token
+    const char* tokenStart = nullptr; // the first byte of the last token
 };
 
 // Reads the next token, skipping whitespace and comments. String text is kept as written, with

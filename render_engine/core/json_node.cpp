@@ -8,7 +8,7 @@ namespace RenderEngine {
 JsonNode* JsonNewNode(JsonType type, const char* text, size_t length)
 {
     JsonNode* node =
-        new (std::nothrow) JsonNode{type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        new (std::nothrow) JsonNode{type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
     if (!node || !text)
         return node;
     node->text = new (std::nothrow) char[length + 1];

@@ -17,6 +17,7 @@ struct JsonNode {
     JsonNode* parent;
     JsonNode* child;
     JsonNode* lastChild;
+    size_t offset; // where the node's first token starts in the parsed text (0 for a new node)
 };
 
 // A detached node with a copy of text (which may be null); null when memory runs out.

@@ -1,6 +1,5 @@
 #include "render_engine/core/json_reader.h"
 
-#include <cstdio>
 #include <new>
 
 #include "render_engine/core/json_lexer.h"
@@ -24,6 +23,7 @@ enum ParserState {
 };
 
 struct Parser {
+    const char* text = nullptr;
     JsonLexer lexer;
     JsonNode* root = nullptr;
     JsonNode* current = nullptr;
@@ -54,6 +54,7 @@ JsonResult AddNode(Parser& p, JsonType type, const std::string* text, JsonNode* 
     JsonNode* node = JsonNewNode(type, text ? text->data() : nullptr, text ? text->size() : 0);
     if (!node)
         return JsonResult::OutOfMemory;
+    node->offset = static_cast<size_t>(p.lexer.tokenStart - p.text);
     if (!parent) {
         p.root = node;
     } else if (!JsonInsertChild(parent, node)) {
@@ -87,12 +88,6 @@ void CloseCurrent(Parser& p)
     }
 }
 
-JsonResult Defaulted(const Parser& p)
-{
-    printf("state %d: defaulted\n", p.state);
-    return JsonResult::Malformed;
-}
-
 // One token in the current state. Complete means "go on" until the root has closed.
 JsonResult Advance(Parser& p, JsonToken token)
 {
@@ -105,7 +100,7 @@ JsonResult Advance(Parser& p, JsonToken token)
     case kStart:
         if (token == JsonToken::BeginObject || token == JsonToken::BeginArray)
             break;
-        return Defaulted(p);
+        return JsonResult::Malformed;
     case kObjectFirstMember:
     case kObjectAfterComma:
         if (token == JsonToken::String) {
@@ -116,7 +111,7 @@ JsonResult Advance(Parser& p, JsonToken token)
             CloseCurrent(p);
             return JsonResult::Complete;
         }
-        return Defaulted(p);
+        return JsonResult::Malformed;
     case kObjectAfterMember:
         if (token == JsonToken::ValueSeparator) {
             p.state = kObjectAfterComma;
@@ -126,10 +121,10 @@ JsonResult Advance(Parser& p, JsonToken token)
             CloseCurrent(p);
             return JsonResult::Complete;
         }
-        return Defaulted(p);
+        return JsonResult::Malformed;
     case kAfterLabel:
         if (token != JsonToken::NameSeparator)
-            return Defaulted(p);
+            return JsonResult::Malformed;
         p.state = kMemberValue;
         return JsonResult::Complete;
     case kMemberValue:
@@ -141,7 +136,7 @@ JsonResult Advance(Parser& p, JsonToken token)
         }
         if (token == JsonToken::BeginObject || token == JsonToken::BeginArray)
             break;
-        return Defaulted(p);
+        return JsonResult::Malformed;
     case kArrayBeforeElement:
         if (IsScalarToken(token)) {
             p.state = kArrayAfterElement;
@@ -154,7 +149,7 @@ JsonResult Advance(Parser& p, JsonToken token)
             CloseCurrent(p);
             return JsonResult::Complete;
         }
-        return Defaulted(p);
+        return JsonResult::Malformed;
     case kArrayAfterElement:
         if (token == JsonToken::ValueSeparator) {
             p.state = kArrayBeforeElement;
@@ -164,7 +159,7 @@ JsonResult Advance(Parser& p, JsonToken token)
             CloseCurrent(p);
             return JsonResult::Complete;
         }
-        return Defaulted(p);
+        return JsonResult::Malformed;
     default: // kRootClosed: only the end may follow the root value
         return token == JsonToken::EndOfInput ? JsonResult::Complete : JsonResult::Malformed;
     }
@@ -196,7 +191,7 @@ JsonResult JsonParse(const char* text, JsonNode** root)
 {
     *root = nullptr;
     Parser p;
-    p.lexer.cursor = text ? text : "";
+    p.text = p.lexer.cursor = text ? text : "";
     JsonResult result;
     try {
         result = Run(p);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # skintool lint on a clean skin, a deliberately broken one, a script that does not parse and a
 # skin inside a package: every fault is reported as "level function: text" and decides the exit
-# code. Usage: skin_lint_test.sh SKINTOOL_COMMAND... (for example wine-run.sh PREFIX skintool.exe)
+# code. Then the installer's own skin with one mistake each, as a designer makes them: every
+# reference that resolves to nothing, every widget the installer's screens need and every
+# character without a GBK form fails lint with its line and column.
+# Usage: skin_lint_test.sh SKINTOOL_COMMAND... (for example wine-run.sh PREFIX skintool.exe)
 set -uo pipefail
+source_skin=$(cd "$(dirname "$0")/../../resources/skin" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -41,7 +45,7 @@ cat >"$work/skin/good.json" <<'JSON'
     "Sprite": { "sprRed": { "Texture": "${IMG}$\\red.bmp", "TextureRect": "0,0,2,2" } },
     "Animation": { "aniRed": { "Texture": "${IMG}$\\red.bmp", "Frames": 1 } },
     "Widget": {
-        "MainLayer": { "Sprite": "sprRed", "Widgets": ["Panel"] },
+        "TestLayer": { "Sprite": "sprRed", "Widgets": ["Panel"] },
         "Panel": { "Type": "WidgetContainer", "ID": "$BTN_CLOSE$", "Animation": "aniRed" }
     }
 }
@@ -80,6 +84,41 @@ lint 1 "$@" lint "$work/skin.wcg/missing.json"
 
 lint 1 "$@" lint "$work/skin/none.json"
 lint 2 "$@" lint "$work/skin/good.json" --bogus
+lint 2 "$@" lint "$work/skin/good.json" --layer
+# The installer's screens looked for in a layer the script does not have.
+lint 1 "$@" lint "$work/skin/good.json" --layer Window
+expect_line 'good.json: line 1, column 1: no widget "Window", the layer the installer builds'
+
+# The installer's skin, one mistake per copy: (sed expression, line and column, message).
+cp -r "$source_skin" "$work/installer"
+mistakes=(
+    's/"Animation": "aniBtnInstall"/"Animation": "aniBtnInstal"/'
+    'line 71, column 79: "Animation" of "btnInstall": no animation "aniBtnInstal" in "Animation"'
+    's/"Widgets": \["btnInstall", /"Widgets": ["btnInstal", /'
+    'line 69, column 25: "Widgets" of "pnl_01": no widget "btnInstal" in "Widget"'
+    's/请选择游戏安装目录/请选择😀目录/'
+    'line 89, column 34: "😀" has no form in GBK'
+    's/"ID": "\$BTN_INSTALL\$", //'
+    'line 66, column 9: the start screen ("pnl_01") has no widget with the id BTN_INSTALL'
+    's/"Type": "Button", "ID": "\$BTN_MINIMIZE\$"/"Type": "Buton", "ID": "$BTN_MINIMIZE$"/'
+    'line 62, column 34: "Type" of "btnMinimize": unknown widget type "Buton"'
+    's/"sprHeader", "Left"/"sprHeadr", "Left"/'
+    'line 61, column 67: "Sprite" of "imgHeader": no sprite "sprHeadr" in "Sprite", nor a picture'
+    's/"\$BTN_CLOSE\$"/"$BTN_CLOS$"/'
+    'line 63, column 47: unknown macro in "$BTN_CLOS$"'
+    's/"Font": "fntLarge"/"Font": "fntLarg"/'
+    'line 87, column 21: "Font" of "lblDirPrompt": no font "fntLarg" in "Font"'
+    's/"Left": 0, "Top": 80 }/"Left": 0, "Top": 80, "HookType": "Draggr" }/'
+    'line 61, column 114: "HookType" of "imgHeader": unknown hook type "Draggr"'
+    's/"pnl_03", "pnl_04"/"pnl_04"/'
+    'line 56, column 9: the window ("MainLayer") has no widget with the id PNL_INSTALL'
+)
+for ((i = 0; i < ${#mistakes[@]}; i += 2)); do
+    sed "${mistakes[i]}" "$source_skin/ui.json" >"$work/installer/ui.json"
+    cmp -s "$source_skin/ui.json" "$work/installer/ui.json" && fail "'${mistakes[i]}' changed nothing"
+    lint 1 "$@" lint "$work/installer/ui.json"
+    expect_line "ui.json: ${mistakes[i + 1]}"
+done
 
 [ $failures -eq 0 ] && echo "skintool lint: all checks passed"
 exit $((failures > 0))

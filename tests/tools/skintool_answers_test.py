@@ -10,6 +10,7 @@ SKINTOOL_COMMAND runs skintool (on the Windows side: wine-run.sh PREFIX skintool
 Windows side also brands SETUP_EXE; the host side only checks that brand says it needs Windows.
 """
 import argparse
+import base64
 import hashlib
 import os
 import shutil
@@ -21,9 +22,28 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FIXTURE = os.path.join(HERE, "skin_fixture")
 SOURCE_SKIN = os.path.join(ROOT, "resources", "skin")
+SOURCE_CONFIG = os.path.join(ROOT, "resources", "config.ini")
+VERSION_INFO = os.path.join(ROOT, "cmake", "program_version_info.py")
+# What the rows that brand version texts must leave in the program: (row, name, text).
+VERSION_TEXTS = [
+    ("brand of a configuration with a key, its texts as the version information", "CompanyName",
+     "Orbit Games"),
+    ("brand of a configuration with a key, its texts as the version information", "ProductName",
+     "Orbit"),
+    ("brand of a configuration with a key, its texts as the version information",
+     "FileDescription", "Orbit Setup"),
+    ("brand of a configuration with a key, its texts as the version information", "FileVersion",
+     "3.1.4"),
+    ("brand of icon, version and version texts", "CompanyName", "Orbit Games"),
+    ("brand of icon, version and version texts", "ProductName", "Orbit"),
+    ("brand of icon, version and version texts", "FileDescription", "Orbit Installer"),
+]
+# The bytes of a build script of the skin, which no brand may pack.
+BUILD_SCRIPT = os.path.join(SOURCE_SKIN, "draw_pictures.sh")
 USAGE = "usage: skintool pack DIR OUT.wcg"
 
-# (sides, arguments, exit code, stream, text it holds or, for "=", the whole stream, absent)
+# (sides, arguments, exit code, stream, text it holds or, for "=", the whole stream, or, for "!",
+#  a text it must not hold, absent)
 # Paths in braces are made by prepare(); "absent" names a file that must not exist afterwards.
 COMMON_ROWS = [
     ("--help", ["--help"], 0, "stdout", USAGE, None),
@@ -44,6 +64,8 @@ COMMON_ROWS = [
      "--root needs a folder", None),
     ("lint of a script that does not parse", ["lint", "{work}/unparsable.json"], 1, "stdout",
      "unparsable.json: line 3, column 14: the script does not parse from here", None),
+    ("lint of a script that does not parse, no reader's state", ["lint", "{work}/unparsable.json"],
+     1, "stdout!", "defaulted", None),
     ("lint of the designers' skin folder", ["lint", "{source_skin}/ui.json"], 0, "stdout=", "",
      None),
 ]
@@ -68,20 +90,87 @@ WIN_ROWS = [
                                            "{work}/gbk.ini"], 1,
      "stderr", "is no UTF-8 text whose every character has a GBK form", "{out}"),
     ("brand with a skin that does not lint", ["brand", "{setup}", "{out}", "--skin",
-                                              "{work}/broken_skin"], 1,
+                                              "{work}/broken_skin", "--unsigned"], 1,
      "stderr", "does not pass lint; nothing written", "{out}"),
     ("brand with an icon that is none", ["brand", "{setup}", "{out}", "--icon",
-                                         "{fixture}/ui.json"], 1,
+                                         "{fixture}/ui.json", "--unsigned"], 1,
      "stderr", "not an icon file", "{out}"),
-    ("brand of icon and version", ["brand", "{setup}", "{out}", "--icon", "{icon}", "--version",
-                                   "2.3.4"], 0,
+    ("brand of a configuration with a misspelt section", ["brand", "{setup}", "{out}",
+                                                           "--config", "{work}/ap.ini"], 1,
+     "stderr", "ap.ini: line 4: unknown section [Ap]", "{out}"),
+    ("brand of a configuration with a misspelt key", ["brand", "{setup}", "{out}", "--config",
+                                                      "{work}/captoin.ini"], 1,
+     "stderr", "captoin.ini: line 6: unknown key 'captoin' in [App]", "{out}"),
+    ("brand of a configuration whose size is none", ["brand", "{setup}", "{out}", "--config",
+                                                     "{work}/size.ini"], 1,
+     "stderr", "size.ini: line 9: size 'big' is no size", "{out}"),
+    ("brand of a configuration without a release key", ["brand", "{setup}", "{out}",
+                                                         "--config", "{work}/keyless.ini"], 1,
+     "stderr", "keyless.ini: no public_key in [App]", "{out}"),
+    ("brand of a configuration with a cut release key", ["brand", "{setup}", "{out}",
+                                                         "--config", "{work}/cutkey.ini"], 1,
+     "stderr", "line 5: public_key '{cut_key}' is no base64 of the 64 bytes", "{out}"),
+    ("brand of a configuration with a key off the curve", ["brand", "{setup}", "{out}",
+                                                           "--config", "{work}/offkey.ini"], 1,
+     "stderr", "line 5: public_key '{off_key}' is no point of the P-256 curve", "{out}"),
+    ("brand of the key-less installer without a new configuration", ["brand", "{setup}",
+                                                                      "{out}"], 1,
+     "stderr", "(its own): no public_key in [App]", "{out}"),
+    ("brand of a configuration with a key, its texts as the version information",
+     ["brand", "{setup}", "{out}", "--config", "{work}/keyed.ini"], 0,
+     "stdout", "ProductName: Orbit", "{out}.partial"),
+    ("brand of the designers' skin folder", ["brand", "{setup}", "{out}", "--skin",
+                                             "{source_skin}", "--unsigned"], 0,
+     "stdout", "draw_pictures.sh is a build script of the skin, not packed", "{out}.partial"),
+    ("brand of icon, version and version texts",
+     ["brand", "{setup}", "{out}", "--icon", "{icon}", "--version", "2.3.4", "--company",
+      "Orbit Games", "--product", "Orbit", "--description", "Orbit Installer", "--unsigned"], 0,
      "stdout", "branded from", "{out}.partial"),
 ]
+
+
+def release_key():
+    """A release key's public_key value, as tools/publish keygen prints it."""
+    from cryptography.hazmat.primitives import serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    point = ec.generate_private_key(ec.SECP256R1()).public_key().public_bytes(
+        serialization.Encoding.X962, serialization.PublicFormat.UncompressedPoint)
+    return base64.b64encode(point[1:]).decode()
+
+
+def off_curve(key):
+    """key with the last byte of its Y changed: 64 bytes, but no point of the curve."""
+    raw = bytearray(base64.b64decode(key))
+    raw[63] ^= 1
+    return base64.b64encode(bytes(raw)).decode()
+
+
+def write_configs(work, key):
+    """Configurations of the shipped one's shape; line 4 is [App], line 5 its first key."""
+    with open(os.path.join(SOURCE_CONFIG), encoding="utf-8") as f:
+        shipped = f.read()
+    keyed = shipped.replace("\n[App]\n", "\n[App]\npublic_key = %s\n" % key, 1)
+    keyed = keyed.replace("caption = VeloraPlay\n", "caption = Orbit\npublisher = Orbit Games\n"
+                          "version = 3.1.4\n", 1)
+    configs = {
+        "keyed": keyed,
+        "keyless": shipped,
+        "ap": keyed.replace("\n[App]\n", "\n[Ap]\n", 1),
+        "captoin": keyed.replace("caption = Orbit", "captoin = Orbit", 1),
+        "size": keyed.replace("size = 646, 442", "size = big", 1),
+        "cutkey": keyed.replace(key, key[:40], 1),
+        "offkey": keyed.replace(key, off_curve(key), 1),
+    }
+    for name, text in configs.items():
+        with open(os.path.join(work, name + ".ini"), "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 def prepare(work, setup):
     """The files the rows name, keyed as their braces are."""
     os.makedirs(os.path.join(work, "empty"))
+    key = release_key()
+    write_configs(work, key)
     with open(os.path.join(work, "unparsable.json"), "w") as f:
         f.write('{\n    "Widget": {\n        "a": }\n}\n')
     with open(os.path.join(work, "gbk.ini"), "wb") as f:
@@ -91,7 +180,8 @@ def prepare(work, setup):
     os.remove(os.path.join(broken, "btn_close.bmp"))
     return {"work": work, "fixture": FIXTURE, "empty": os.path.join(work, "empty"),
             "package": os.path.join(work, "fixture.wcg"), "source_skin": SOURCE_SKIN,
-            "setup": setup or "", "out": os.path.join(work, "out.exe")}
+            "setup": setup or "", "out": os.path.join(work, "out.exe"), "cut_key": key[:40],
+            "off_key": off_curve(key)}
 
 
 def run(command, arguments, encoding):
@@ -110,21 +200,42 @@ def check_row(command, row, values, encoding):
     if stream.endswith("="):
         if streams[stream[:-1]] != expected:
             problems.append("%s is %r, expected %r" % (stream[:-1], streams[stream[:-1]], expected))
+    elif stream.endswith("!"):
+        if expected in streams[stream[:-1]]:
+            problems.append("%r in %s" % (expected, stream[:-1]))
     elif expected not in streams[stream]:
         problems.append("no %r in %s" % (expected, stream))
     if absent and os.path.exists(absent.format(**values)):
         problems.append("%s was written" % absent.format(**values))
+    # A row that wrote OUT leaves it for the checks after it, then makes room for the next.
+    out = values["out"]
+    if os.path.exists(out):
+        problems += branded_problems(name, out)
+        values["branded"] = open(out, "rb").read()
+        os.remove(out)
     for problem in problems:
         print("FAIL %s: %s\n  stdout: %s\n  stderr: %s" % (name, problem, streams["stdout"],
                                                            streams["stderr"]))
     if not problems:
         print("ok   %s" % name)
-    # A row that wrote OUT leaves it for the checks after it, then makes room for the next.
-    out = values["out"]
-    if os.path.exists(out):
-        values["branded"] = open(out, "rb").read()
-        os.remove(out)
     return not problems
+
+
+def branded_problems(row, out):
+    """What the program a row wrote lacks of its version texts, or holds of a build script."""
+    problems = []
+    for name, key, text in VERSION_TEXTS:
+        if name != row:
+            continue
+        got = subprocess.run([VERSION_INFO, out, key], capture_output=True, text=True).stdout
+        if got.strip() != text:
+            problems.append("%s is %r, expected %r" % (key, got.strip(), text))
+    with open(BUILD_SCRIPT, "rb") as f:
+        script = f.read()
+    with open(out, "rb") as f:
+        if script[:200] in f.read():
+            problems.append("the branded program holds %s" % os.path.basename(BUILD_SCRIPT))
+    return problems
 
 
 def check_branded(values, icon):

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "tools/skintool/icon_file.h"
+#include "tools/skintool/installer_config_check.h"
 #include "tools/skintool/json_error_position.h"
+#include "tools/skintool/p256_point.h"
 #include "tools/skintool/pe_signature.h"
 #include "tools/skintool/version_info.h"
 
@@ -137,13 +139,32 @@ private:
     }
 };
 
+VersionInfoChange VersionOnly(const std::string& version)
+{
+    VersionInfoChange change;
+    change.version = version;
+    return change;
+}
+
 TEST(VersionInfo, ReplacesTheVersionsAndKeepsTheOtherStrings)
 {
     VersionInfoBuilder builder;
     std::string info = builder.Build(u"1.0.0.0", u"Velora");
     std::string error;
-    ASSERT_TRUE(SetVersionInfo(info, "2.3.4", error)) << error;
+    ASSERT_TRUE(SetVersionInfo(info, VersionOnly("2.3.4"), error)) << error;
     EXPECT_EQ(info, builder.Build(u"2.3.4", u"Velora", 0x00020003, 0x00040000));
+}
+
+TEST(VersionInfo, ReplacesTheNamedStringsAndKeepsTheVersion)
+{
+    VersionInfoBuilder builder;
+    std::string info = builder.Build(u"1.0.0.0", u"Velora");
+    std::string error;
+    VersionInfoChange change;
+    change.company = u"\u661f\u8fb0 Games"; // a company name in Chinese, longer than before
+    change.product = u"Orbit";              // absent from the resource: nothing to change
+    ASSERT_TRUE(SetVersionInfo(info, change, error)) << error;
+    EXPECT_EQ(info, builder.Build(u"1.0.0.0", change.company));
 }
 
 TEST(VersionInfo, RefusesWhatIsNone)
@@ -152,12 +173,86 @@ TEST(VersionInfo, RefusesWhatIsNone)
     for (std::string info : {std::string(), std::string("junk"), good.substr(0, good.size() / 2),
                              std::string(good).replace(0, 2, "\xFF\xFF")}) {
         std::string error;
-        EXPECT_FALSE(SetVersionInfo(info, "2.3.4", error));
+        EXPECT_FALSE(SetVersionInfo(info, VersionOnly("2.3.4"), error));
         EXPECT_FALSE(error.empty());
     }
     std::string info = good, error;
-    EXPECT_FALSE(SetVersionInfo(info, "2.3", error));
+    EXPECT_FALSE(SetVersionInfo(info, VersionOnly("2.3"), error));
     EXPECT_EQ(info, good);
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+TEST(P256Point, TakesOnlyPointsOfTheCurve)
+{
+    // The curve's base point, a key made by tools/publish keygen, and what is none.
+    const std::string base =
+        FromHex("6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296"
+                "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5");
+    const std::string made =
+        FromHex("67d7cb8f913124d4c2eb18c8b40f071485d6a5c449df89ceafb4d3dbf0230fcb"
+                "975f088f8ca87706c52576ef29c5c400e2298d438a01723f757e634e5bde9134");
+    const std::string prime =
+        FromHex("ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+    std::string offCurve = base;
+    offCurve[63] = static_cast<char>(offCurve[63] ^ 1);
+    EXPECT_TRUE(IsP256Point(base));
+    EXPECT_TRUE(IsP256Point(made));
+    EXPECT_FALSE(IsP256Point(offCurve));
+    EXPECT_FALSE(IsP256Point(prime + base.substr(32))); // x not below p
+    EXPECT_FALSE(IsP256Point(base.substr(0, 32) + prime));
+    EXPECT_FALSE(IsP256Point(std::string(64, '\0')));
+    EXPECT_FALSE(IsP256Point(base.substr(0, 63)));
+}
+
+TEST(InstallerConfigCheck, NamesTheLineOfEveryMistake)
+{
+    const std::string key =
+        "Z9fLj5ExJNTC6xjItA8HFIXWpcRJ34nOr7TT2/AjD8uXXwiPjKh3BsUldu8pxcQA4imNQ4oBcj91fmNOW96RNA==";
+    const std::string good = "; comment\r\n[App]\r\npublic_key = " + key +
+                             "\r\ncaption = Orbit\r\nsize = 646, 442\r\nlayer = MainLayer\r\n"
+                             "url_config = http://dl.example.com/install.ini\r\n[App.1001]\r\n"
+                             "caption = Orbit (1001)\r\n[RES]\r\ntype = res\r\nscript = ui.json\r\n"
+                             "mask_color = 255, 0, 255\r\n[RES.file]\r\n";
+    EXPECT_TRUE(CheckInstallerConfig(good, false).empty());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool allowUnsigned;
+        int line;
+        const char* holds;
+    } cases[] = {
+        {replaced("[App]", "[Ap]"), false, 2, "unknown section [Ap]"},
+        {replaced("caption = Orbit\r", "captoin = Orbit\r"), false, 4, "unknown key 'captoin'"},
+        {replaced("size = 646, 442", "size = big"), false, 5, "is no size"},
+        {replaced("http://dl", "ftp://dl"), false, 7, "is no http:// or https:// address"},
+        {replaced("255, 0, 255", "255, 0"), false, 13, "is no colour"},
+        {replaced("[App.1001]", "[App.1001"), false, 8, "is no section header"},
+        {replaced("layer = MainLayer\r\n", ""), false, 0, "no layer in [App]"},
+        {replaced("script = ui.json", "scripts = ui.json"), false, 12, "unknown key"},
+        {replaced(key, key.substr(4)), false, 3, "is no base64 of the 64 bytes"},
+        {replaced(key, "A" + key.substr(1)), false, 3, "is no point of the P-256 curve"},
+        {replaced(key, "A" + key.substr(1)), true, 3, "is no point of the P-256 curve"},
+        {replaced("public_key = " + key + "\r\n", ""), false, 0, "no public_key in [App]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ConfigProblem> problems = CheckInstallerConfig(c.text, c.allowUnsigned);
+        ASSERT_FALSE(problems.empty()) << c.holds;
+        EXPECT_EQ(problems.front().line, c.line) << c.holds;
+        EXPECT_NE(problems.front().text.find(c.holds), std::string::npos)
+            << c.holds << ": " << problems.front().text;
+    }
+    EXPECT_TRUE(CheckInstallerConfig(replaced("public_key = " + key + "\r\n", ""), true).empty());
 }
 
 std::string IconFileBytes(uint32_t size, uint32_t offset, const std::string& image)

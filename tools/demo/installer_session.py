@@ -171,6 +171,9 @@ class Branding:
         with open(config_path, "w", encoding="utf-8", newline="") as f:
             f.write(config)
         command = ["wine", self.skintool, "brand", setup_exe, destination, "--config", config_path]
+        # The shipped setup.exe carries no release key, and its tests' copies neither.
+        if not re.search(r"(?m)^public_key\s*=", config):
+            command.append("--unsigned")
         if skin:
             command += ["--skin", skin]
         result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "render_engine/core/json_reader.h"
-#include "tools/skintool/silenced_stdout.h"
 
 namespace SkinTool {
 
@@ -30,10 +29,12 @@ bool IsWordByte(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
 }
 
+} // namespace
+
 TextPosition PositionOf(const std::string& text, size_t offset)
 {
     TextPosition position{1, 1};
-    for (size_t i = 0; i < offset; ++i) {
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++position.line;
             position.column = 1;
@@ -44,11 +45,8 @@ TextPosition PositionOf(const std::string& text, size_t offset)
     return position;
 }
 
-} // namespace
-
 bool FindJsonErrorPosition(const std::string& text, TextPosition& position)
 {
-    SilencedStdout quiet; // the reader's line for each refused prefix is no news here
     JsonNode* root = nullptr;
     JsonResult whole = JsonParse(text.c_str(), &root);
     if (root)

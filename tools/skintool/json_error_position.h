@@ -2,6 +2,7 @@
 // "Parse resource file error.".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace SkinTool {
@@ -10,6 +11,9 @@ struct TextPosition {
     int line = 0;   // from 1
     int column = 0; // from 1, in bytes of the line
 };
+
+// The line and column of the byte at offset in text.
+TextPosition PositionOf(const std::string& text, size_t offset);
 
 // The position of the first byte at which text can no longer be the start of a skin script: the
 // token the reader refused, or the end of the text when it stops early. False when text parses.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "render_engine/widgets/skin_factory.h"
 #include "render_engine/widgets/widget.h"
 #include "render_engine/widgets/widget_layer.h"
+#include "tools/skintool/skin_references.h"
 #include "tools/skintool/skin_script.h"
 
 namespace SkinTool {
@@ -25,13 +27,21 @@ constexpr int kClean = 0;
 constexpr int kFaults = 1;
 constexpr int kUsage = 2;
 
+// The layer the shipped configuration builds the installer's window from ([App] layer).
+const char kInstallerLayer[] = "MainLayer";
+
+// The engine's messages, each printed once however often it comes.
 struct Findings {
     int errors = 0;
+    std::set<std::string> printed;
     static int Print(void* self, const char* function, int level, const char* text)
     {
-        std::printf("%d %s: %s\n", level, function, text);
+        auto* findings = static_cast<Findings*>(self);
+        const std::string line = std::to_string(level) + " " + function + ": " + text;
+        if (findings->printed.insert(line).second)
+            std::printf("%s\n", line.c_str());
         if (level >= kLogError)
-            ++static_cast<Findings*>(self)->errors;
+            ++findings->errors;
         return 0;
     }
 };
@@ -84,6 +94,13 @@ void ReportNotLoaded(const SkinScript& skin, const Findings& findings)
         std::fprintf(stderr, "skintool: cannot load %s\n", skin.GetLoadName().c_str());
 }
 
+void PrintFaults(const SkinScript& skin, const std::vector<ScriptFault>& faults)
+{
+    for (const ScriptFault& fault : faults)
+        std::printf("skintool: %s: line %d, column %d: %s\n", skin.GetLoadName().c_str(),
+                    fault.position.line, fault.position.column, fault.text.c_str());
+}
+
 } // namespace
 
 int Lint(int argc, char** argv, int first)
@@ -93,22 +110,28 @@ int Lint(int argc, char** argv, int first)
         return kUsage;
     }
     fs::path root;
+    std::string layer;
     for (int i = first + 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--root" && i + 1 < argc) {
             root = argv[++i];
             continue;
         }
-        std::fprintf(stderr,
-                     argument == "--root" ? "skintool: --root needs a folder\n"
-                                          : "skintool: lint: unknown argument '%s'\n",
-                     argv[i]);
+        if (argument == "--layer" && i + 1 < argc) {
+            layer = argv[++i];
+            continue;
+        }
+        if (argument == "--root" || argument == "--layer")
+            std::fprintf(stderr, "skintool: %s needs a %s\n", argv[i],
+                         argument == "--root" ? "folder" : "layer name");
+        else
+            std::fprintf(stderr, "skintool: lint: unknown argument '%s'\n", argv[i]);
         return kUsage;
     }
-    return LintScript(argv[first], root);
+    return LintScript(argv[first], root, layer);
 }
 
-int LintScript(const fs::path& script, const fs::path& root)
+int LintScript(const fs::path& script, const fs::path& root, const std::string& layer)
 {
     SkinScript skin; // outlives the manager, which may still read from its package
     ResourceManager manager;
@@ -119,10 +142,22 @@ int LintScript(const fs::path& script, const fs::path& root)
     switch (skin.Load(script, root, manager)) {
     case SkinScript::kLoaded: break;
     case SkinScript::kNotLoaded: ReportNotLoaded(skin, findings); return kFaults;
-    case SkinScript::kNoPackage: return kFaults;
+    case SkinScript::kNoPackage:
+    case SkinScript::kNotGbk: return kFaults;
     }
+    std::vector<ScriptFault> faults = CheckReferences(skin.GetText(), manager, findings.errors);
     ResolveAll(manager);
-    return findings.errors == 0 ? kClean : kFaults;
+    // A skin with the installer's layer is an installer skin, whose screens must be whole.
+    const std::string installerLayer = layer.empty() ? kInstallerLayer : layer;
+    const char* absent = "\x01";
+    if (!layer.empty() ||
+        manager.GetScriptValue("Widget", kInstallerLayer, nullptr, absent) != absent) {
+        std::vector<ScriptFault> lacking =
+            CheckInstallerControls(skin.GetText(), manager, installerLayer);
+        faults.insert(faults.end(), lacking.begin(), lacking.end());
+    }
+    PrintFaults(skin, faults);
+    return findings.errors == 0 && faults.empty() ? kClean : kFaults;
 }
 
 } // namespace SkinTool

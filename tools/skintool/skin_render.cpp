@@ -233,7 +233,8 @@ int Render(int argc, char** argv, int first)
     switch (skin.Load(request.script, std::filesystem::path(), manager)) {
     case SkinScript::kLoaded: break;
     case SkinScript::kNotLoaded: return Fail("cannot load " + skin.GetLoadName());
-    case SkinScript::kNoPackage: return kFailed;
+    case SkinScript::kNoPackage:
+    case SkinScript::kNotGbk: return kFailed;
     }
     return RenderLayer(request, manager);
 }

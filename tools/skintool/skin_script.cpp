@@ -104,18 +104,74 @@ bool PictureFolderExists(const std::string& folder)
     return fs::is_directory(RootedName(folder.c_str()), error);
 }
 
-// A loose script kept in UTF-8, as in git, is read in GBK as the build converts it; any other is
-// taken as it is (GBK already, as staged).
-bool LoadLooseScript(const fs::path& script, ResourceManager& manager)
+// The length of the UTF-8 sequence text holds at i, or 0 when none starts there.
+size_t Utf8SequenceLength(const std::string& text, size_t i)
 {
-    std::string text, gbk;
-    if (!ReadWholeFile(script, text))
-        return false;
-    const std::string& bytes = Utf8TextToGbk(text, gbk) ? gbk : text;
-    return manager.LoadScript(bytes.c_str(), bytes.size());
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
+    if (length == 0 || (length > 1 && lead < 0xC2) || i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) >> 6) != 0x2)
+            return 0;
+    }
+    return length;
+}
+
+// Whether text is UTF-8 (as kept in git) rather than GBK (as staged).
+bool IsUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The offset of the first character of UTF-8 text that has no GBK form, or npos.
+size_t FirstCharacterWithoutGbk(const std::string& text)
+{
+    std::string gbk;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceLength(text, i);
+        if (length > 1 && !Utf8TextToGbk(text.substr(i, length), gbk))
+            return i;
+        i += length;
+    }
+    return std::string::npos;
 }
 
 } // namespace
+
+// A loose script kept in UTF-8, as in git, is read in GBK as the build converts it; any other is
+// taken as it is (GBK already, as staged). A UTF-8 character without a GBK form is reported.
+SkinScript::Outcome SkinScript::LoadLooseScript(const fs::path& script, ResourceManager& manager)
+{
+    std::string text, gbk;
+    if (!ReadWholeFile(script, text))
+        return kNotLoaded;
+    if (Utf8TextToGbk(text, gbk)) {
+        text_ = gbk;
+    } else if (IsUtf8(text)) {
+        const size_t at = FirstCharacterWithoutGbk(text);
+        const TextPosition position = PositionOf(text, at);
+        std::printf("skintool: %s: line %d, column %d: \"%s\" has no form in GBK, the installer's "
+                    "code page\n",
+                    loadName_.c_str(), position.line, position.column,
+                    text.substr(at, Utf8SequenceLength(text, at)).c_str());
+        return kNotGbk;
+    } else {
+        text_ = text;
+    }
+    return manager.LoadScript(text_.c_str(), text_.size()) ? kLoaded : kNotLoaded;
+}
 
 ITexture* NewSkinTexture()
 {
@@ -167,9 +223,17 @@ SkinScript::Outcome SkinScript::Load(const fs::path& script, const fs::path& roo
     }
 
     CurrentManager = &manager;
-    if (!(package_ ? ResourceManager::LoadScriptFile(loadName_.c_str())
-                   : LoadLooseScript(script, manager)))
-        return kNotLoaded;
+    if (package_) {
+        ResourceLoader loader;
+        if (!ResourceManager::LoadScriptFile(loadName_.c_str()) ||
+            !loader.Load(loadName_.c_str(), 0))
+            return kNotLoaded;
+        text_.assign(loader.GetData(), loader.GetSize());
+    } else {
+        const Outcome outcome = LoadLooseScript(script, manager);
+        if (outcome != kLoaded)
+            return outcome;
+    }
     DefineControlIdMacros();
     if (package_)
         ResourceManager::SetString("{IMG}", base.c_str());

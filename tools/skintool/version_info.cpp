@@ -107,24 +107,42 @@ void WriteBlock(const Block& block, std::string& out)
     Put16(out, start + 4, block.type);
 }
 
-std::string Utf16Text(const std::string& ascii)
+// A text value: UTF-16 little-endian with its NUL.
+std::string Utf16Value(const std::u16string& text)
 {
-    std::string text;
-    for (char c : ascii + '\0') {
-        text += c;
-        text += '\0';
+    std::string value;
+    for (char16_t c : text + u'\0') {
+        value += static_cast<char>(c & 0xFF);
+        value += static_cast<char>(c >> 8);
     }
-    return text;
+    return value;
 }
 
-// Every "FileVersion" and "ProductVersion" string below block.
-void SetVersionStrings(Block& block, const std::string& version)
+// The string the change gives key, or null when it keeps it.
+const std::u16string* ChangedString(const VersionInfoChange& change, const std::u16string& version,
+                                    const std::u16string& key)
+{
+    const std::u16string* value = nullptr;
+    if (key == u"FileVersion" || key == u"ProductVersion")
+        value = &version;
+    else if (key == u"CompanyName")
+        value = &change.company;
+    else if (key == u"ProductName")
+        value = &change.product;
+    else if (key == u"FileDescription")
+        value = &change.description;
+    return value && !value->empty() ? value : nullptr;
+}
+
+// Every string below block that the change names.
+void SetStrings(Block& block, const VersionInfoChange& change, const std::u16string& version)
 {
     for (Block& child : block.children) {
-        if (child.type == kTextValue &&
-            (child.key == u"FileVersion" || child.key == u"ProductVersion"))
-            child.value = Utf16Text(version);
-        SetVersionStrings(child, version);
+        const std::u16string* value =
+            child.type == kTextValue ? ChangedString(change, version, child.key) : nullptr;
+        if (value)
+            child.value = Utf16Value(*value);
+        SetStrings(child, change, version);
     }
 }
 
@@ -147,11 +165,11 @@ bool ParseVersion(const std::string& text, uint16_t (&parts)[4])
     return true;
 }
 
-bool SetVersionInfo(std::string& resource, const std::string& version, std::string& error)
+bool SetVersionInfo(std::string& resource, const VersionInfoChange& change, std::string& error)
 {
-    uint16_t parts[4];
-    if (!ParseVersion(version, parts)) {
-        error = "not a version X.Y.Z: " + version;
+    uint16_t parts[4] = {0, 0, 0, 0};
+    if (!change.version.empty() && !ParseVersion(change.version, parts)) {
+        error = "not a version X.Y.Z: " + change.version;
         return false;
     }
     Block root;
@@ -163,10 +181,12 @@ bool SetVersionInfo(std::string& resource, const std::string& version, std::stri
     const uint32_t high = uint32_t(parts[0]) << 16 | parts[1],
                    low = uint32_t(parts[2]) << 16 | parts[3];
     for (size_t at : {size_t(8), size_t(16)}) { // file version, then product version
+        if (change.version.empty())
+            break;
         Put32(root.value, at, high);
         Put32(root.value, at + 4, low);
     }
-    SetVersionStrings(root, version);
+    SetStrings(root, change, std::u16string(change.version.begin(), change.version.end()));
     resource.clear();
     WriteBlock(root, resource);
     return true;

@@ -1,6 +1,7 @@
 // The version information resource (RT_VERSION, a VS_VERSIONINFO tree) of a built program with
-// another version: the fixed file and product versions and every "FileVersion" and
-// "ProductVersion" string; the other strings stay as the build wrote them.
+// another version (the fixed file and product versions and every "FileVersion" and
+// "ProductVersion" string) or other "CompanyName", "ProductName" and "FileDescription" strings;
+// the other strings stay as the build wrote them.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,14 @@ namespace SkinTool {
 
 // "X.Y.Z" or "X.Y.Z.W", each a number of 0 to 65535, as four parts (a missing W is 0).
 bool ParseVersion(const std::string& text, uint16_t (&parts)[4]);
-// resource rewritten for version; false with a message when it is no version information.
-bool SetVersionInfo(std::string& resource, const std::string& version, std::string& error);
+// What a brand changes; an empty member stays as it is.
+struct VersionInfoChange {
+    std::string version; // "X.Y.Z" or "X.Y.Z.W"
+    std::u16string company, product, description;
+};
+
+// resource rewritten with change; false with a message when it is no version information or the
+// version is none.
+bool SetVersionInfo(std::string& resource, const VersionInfoChange& change, std::string& error);
 
 } // namespace SkinTool

@@ -161,22 +161,31 @@ TEST(JsonParse, GbkTextSurvivesByteForByte)
     JsonFree(root);
 }
 
-TEST(JsonParse, UnexpectedTokenReportsTheParserState)
+TEST(JsonParse, UnexpectedTokenIsMalformedAndPrintsNothing)
 {
-    struct Case {
-        const char* text;
-        const char* output;
-    } cases[] = {
-        {"[,1]", "state 8: defaulted\n"},
-        {"{\"a\":1,}", "state 4: defaulted\n"},
-        {"x", "state 0: defaulted\n"},
-        {"{} }", ""},
-    };
-    for (const Case& c : cases) {
+    for (const char* text : {"[,1]", "{\"a\":1,}", "x", "{} }"}) {
         testing::internal::CaptureStdout();
-        ResultOf(c.text);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.text;
+        EXPECT_STREQ(ResultOf(text), "Malformed") << text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
     }
+}
+
+TEST(JsonParse, NodesKnowWhereTheirTokenStarts)
+{
+    const char* text = "{ // comment\n  \"a\": [1, \"b\"],\n  /* c */ \"d\": {} }";
+    JsonNode* root = nullptr;
+    ASSERT_EQ(JsonParse(text, &root), JsonResult::Complete);
+    const JsonNode* a = root->child;
+    const JsonNode* d = a->next;
+    const std::string whole = text;
+    EXPECT_EQ(root->offset, 0u);
+    EXPECT_EQ(a->offset, whole.find("\"a\""));
+    EXPECT_EQ(a->child->offset, whole.find('['));
+    EXPECT_EQ(a->child->child->offset, whole.find('1'));
+    EXPECT_EQ(a->child->lastChild->offset, whole.find("\"b\""));
+    EXPECT_EQ(d->offset, whole.find("\"d\""));
+    EXPECT_EQ(d->child->offset, whole.find("{}"));
+    JsonFree(root);
 }
 
 TEST(JsonParse, DeepNestingParsesAndFreesWithoutRecursion)
