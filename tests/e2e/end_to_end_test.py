@@ -213,12 +213,12 @@ class Case:
         except subprocess.TimeoutExpired:
             raise Failure("the installer window did not close within %d s" % timeout)
 
-    def log_text(self):
+    def log_text(self, name=LOG_NAME):
         """The log the installer wrote into the temporary folder of the prefix's user."""
         for base, _, names in os.walk(self.wine.c_drive("users")):
-            if LOG_NAME in names:
-                return open(os.path.join(base, LOG_NAME), encoding="utf-8").read()
-        raise Failure("no %s in the prefix" % LOG_NAME)
+            if name in names:
+                return open(os.path.join(base, name), encoding="utf-8").read()
+        raise Failure("no %s in the prefix" % name)
 
     def check_log_names(self, *texts):
         log = self.log_text()
@@ -1393,6 +1393,109 @@ def case_install_folder_for_administrators(case):
                     "protecting " + path + " again")
     check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
     wait_uninstaller_gone(case)
+
+
+def file_digests(*folders):
+    """{path: SHA-256} of every file below the Unix folders given."""
+    found = {}
+    for folder in folders:
+        for base, _, names in os.walk(folder):
+            for name in names:
+                path = os.path.join(base, name)
+                found[path] = hashlib.sha256(open(path, "rb").read()).hexdigest()
+    return found
+
+
+def desktop_link(case, name):
+    """The bytes of the shortcut NAME.lnk on some user's desktop, or None."""
+    for user in os.listdir(case.wine.c_drive("users")):
+        path = case.wine.c_drive("users", user, "Desktop", name + ".lnk")
+        if os.path.isfile(path):
+            return open(path, "rb").read()
+    return None
+
+
+class Brand:
+    """A product of its own, branded from the case's setup.exe by skintool as a release engineer
+    brands one: its caption, product name and install record, the answer in the server's folder
+    answer (the published lobby, or a copy published with a shortcut of the product's name) and
+    its install folder "C:\\<product>"."""
+
+    def __init__(self, case, product, answer=""):
+        self.case, self.product = case, product
+        self.link = product if answer else "VeloraPlay"
+        keys = {"product": product,
+                "install_record": "%WINDIR%\\" + product + "\\" + product + "_Install.ini"}
+        if answer:
+            session.publish(case.args.lobby, os.path.join(case.out, answer), "--start", LOBBY_EXE,
+                            "--link", "16,%s,%s" % (product, LOBBY_EXE), "--homepage",
+                            "http://127.0.0.1/%s.html" % answer, "--key", case.args.key)
+            keys["url_config"] = "http://%s/%s/install.ini?timestamp={{TIMESTAMP}}" % (
+                session.DEMO_ADDRESS, answer)
+        self.setup = "C:\\dist\\%s.web.1001.exe" % product.lower()
+        session.Branding(case.args.skintool, session.signing_of(case.args.signed_with)).brand(
+            case.wine.env, case.args.setup, case.wine.c_drive("dist", product.lower() +
+                                                              ".web.1001.exe"),
+            case.port, caption=product, app_values=keys.items())
+        self.folder = "C:\\" + product
+
+    def unix(self, *parts):
+        return self.case.wine.c_drive(self.product, *parts)
+
+    def install(self, *switches, folder=None):
+        """A silent installation into its folder (or the one given); gives the exit code."""
+        process = self.case.wine.start(self.setup, "/S", *switches,
+                                       "/D=" + (folder or self.folder))
+        return process.wait(180)
+
+    def remove(self):
+        """The silent removal by its own uninstaller, to the end of the copy that finishes it."""
+        code, _ = self.case.wine.run(self.folder + "\\uninstall.exe", "/uninstall", "/S",
+                                     timeout=120)
+        check_equal(code, 0, "the exit code of %s's removal" % self.product)
+        session.wait_until(lambda: not os.path.exists(self.unix()), 60,
+                           "%s's install folder to go" % self.product)
+
+    def state(self):
+        """Everything of the product's installation: its files byte for byte, its record, its
+        shortcut and its Uninstall entries."""
+        registry = [self.case.wine.run("reg", "query", "%s\\%s\\%s" % (root, UNINSTALL_KEY,
+                                                                        self.product), "/s")
+                    for root in ("HKCU", "HKLM")]
+        return (file_digests(self.unix(), self.case.wine.c_drive("windows", self.product)),
+                desktop_link(self.case, self.link), registry)
+
+
+def case_two_brands(case):
+    """Two products branded from one build, installed and removed in either order in one
+    prefix, never touch each other's files, record, shortcut or Uninstall entry; installing one
+    into the other's folder is refused with the folder message; both removed leave drive C and
+    the installer's keys as they were."""
+    orbit, nebula = Brand(case, "Orbit"), Brand(case, "Nebula", answer="nebula")
+    tree_before, registry_before = prefix_tree(case), registry_snapshot(case)
+    for first, second in ((orbit, nebula), (nebula, orbit)):
+        check_equal(first.install("/HOMEPAGE"), 0, "the exit code of %s's installation"
+                    % first.product)
+        first_installed = first.state()
+        check(first_installed[0] and first_installed[1] and any(
+            code == 0 for code, _ in first_installed[2]), "%s is not installed" % first.product)
+        check_equal(second.install(), 0, "the exit code of %s's installation" % second.product)
+        check_equal(first.state(), first_installed, "%s after %s's installation"
+                    % (first.product, second.product))
+        check_equal(second.install(folder=first.folder), 6,
+                    "the exit code of %s installed into %s's folder" % (second.product,
+                                                                         first.product))
+        check("the folder belongs to %s" % first.product in case.log_text(
+            second.product + "-setup.log"), "the log does not say whose folder it is")
+        check_equal(first.state(), first_installed, "%s after %s was installed into its folder"
+                    % (first.product, second.product))
+        second_installed = second.state()
+        first.remove()
+        check_equal(second.state(), second_installed, "%s after %s's removal"
+                    % (second.product, first.product))
+        second.remove()
+        check_equal(sorted(prefix_tree(case) ^ tree_before), [], "what the removals left")
+        check_equal(registry_snapshot(case), registry_before, "the keys after both removals")
 
 
 def check_resumed(case, first_run):
