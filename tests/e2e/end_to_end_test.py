@@ -1262,7 +1262,10 @@ def case_tampered_manifest(case):
     check_equal(case.wine.registry_value(victim_key, "Keep"), "yes", "the victim registry value")
     check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
     log = open(case.wine.c_drive("removal.log"), encoding="utf-8").read()
-    check_equal(log.count("REFUSED"), len(refused), "the refused entries logged")
+    # A line of no kind the manifest holds is set aside when it is read; the others are refused.
+    for line in refused:
+        check("REFUSED " + line.replace("\t", " ") in log or
+              "damaged line skipped: " + line in log, "the log does not name %r" % line)
 
 
 def case_uninstall_asks(case):
@@ -1496,6 +1499,67 @@ def case_two_brands(case):
         second.remove()
         check_equal(sorted(prefix_tree(case) ^ tree_before), [], "what the removals left")
         check_equal(registry_snapshot(case), registry_before, "the keys after both removals")
+
+
+def case_lobby_ships_uninstall_exe(case):
+    """A lobby with a file named uninstall.exe keeps it byte for byte: the remover takes the next
+    free name, which the Uninstall entry names; started by a double-click, without /uninstall,
+    that remover asks once and removes the installation."""
+    lobby = os.path.join(case.folder, "lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    own = b"the lobby's own uninstall.exe\r\n"
+    with open(os.path.join(lobby, "uninstall.exe"), "wb") as f:
+        f.write(own)
+    publish_release(lobby, case.out, case.args.key)
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
+    check(open(case.wine.c_drive("VeloraPlay", "uninstall.exe"), "rb").read() == own,
+          "the lobby's uninstall.exe was overwritten by the installation")
+    remover = "C:\\VeloraPlay\\uninstall-1.exe"
+    values = next(iter(uninstall_entry(case).values()), {})
+    check_equal(values.get("UninstallString"), '"%s" /uninstall' % remover,
+                "the Uninstall entry's UninstallString")
+    process = case.wine.start(remover)
+    check_equal(case.answer_message_box("yes", failure=False),
+                "确定要完全移除 VeloraPlay 及其所有组件吗？", "the removal's question")
+    check_equal(case.answer_message_box(failure=False), "VeloraPlay 已成功地从您的计算机移除。",
+                "the message after the removal")
+    check_equal(process.wait(60), 0, "the exit code of the remover started without switches")
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay")), 60,
+                       "the install folder to go")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
+
+
+def case_manifest_reaches_beyond_the_installation(case):
+    """Entries added to the manifest that name another product's Uninstall entry and shortcut, a
+    program of Windows, and a start page of their choice: the removal (with /CLOSEAPPS) leaves the
+    other product as it was, both its lobby and notepad running, and puts the start page back to
+    what it was before the installation."""
+    nebula = Brand(case, "Nebula", answer="nebula")
+    check_equal(nebula.install(), 0, "the exit code of Nebula's installation")
+    start_page_before = case.wine.registry_value(START_PAGE_KEY, "Start Page")
+    check_equal(run_silent(case, "/S", "/HOMEPAGE", "/D=C:\\VeloraPlay"), 0,
+                "the exit code of the silent install")
+    nebula_lobby = case.wine.start(nebula.folder + "\\" + LOBBY_EXE)
+    notepad = case.wine.start("notepad")
+    session.wait_until(lambda: os.path.isfile(nebula.unix("started.txt")), 30,
+                       "Nebula's lobby to start")
+    nebula_before = nebula.state()
+    key = "%s\\Nebula" % UNINSTALL_KEY
+    added = ["registry\tHKCU\t" + key, "registry\tHKLM\t" + key, "shortcut\t16\tNebula",
+             "file\tnotepad.exe",
+             "registry\tHKCU\tSoftware\\Microsoft\\Internet Explorer\\Main\tStart Page\t%s\t%s"
+             % (HOMEPAGE, "http://127.0.0.1/chosen-by-the-manifest.html")]
+    with open(case.wine.c_drive(*MANIFEST), "a", newline="", encoding="utf-8") as f:
+        f.write("".join(line + "\r\n" for line in added))
+
+    check_equal(uninstall(case, "/S", "/CLOSEAPPS"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal(nebula.state(), nebula_before, "Nebula after VeloraPlay's removal")
+    check(nebula_lobby.poll() is None, "Nebula's lobby was ended")
+    check(notepad.poll() is None, "notepad was ended")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), start_page_before,
+                "the start page after the removal")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
 
 
 def check_resumed(case, first_run):
