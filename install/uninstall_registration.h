@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The browser's key below HKCU that holds the start page ("Start Page").
+extern const char kBrowserMainKey[];
+
 // Whether this process runs with an elevated (administrator's) token.
 bool IsProcessElevated();
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+const char kBrowserMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
+
 namespace {
 
 bool ReadText(const std::string& rootName, const std::string& product, const char* name,

@@ -20,7 +20,8 @@ void Require(bool condition)
         std::abort();
 }
 
-// Independently of the check: no root, no drive or stream, no control byte, no ".." component.
+// Independently of the check: no root, no drive or stream, no control byte, no ".." component
+// and no other component ending in a dot or a blank.
 bool StaysBelowFolder(const std::string& path)
 {
     if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos)
@@ -34,7 +35,10 @@ bool StaysBelowFolder(const std::string& path)
             part += path[i];
             continue;
         }
-        if (part == ".." || (!part.empty() && (part.back() == '.' || part.back() == ' ')))
+        // "." is the folder itself; any other name ending in a dot or a blank is not the name
+        // Windows opens.
+        if (part == ".." ||
+            (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')))
             return false;
         part.clear();
     }
