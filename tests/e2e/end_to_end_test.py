@@ -1501,6 +1501,31 @@ def case_two_brands(case):
         check_equal(registry_snapshot(case), registry_before, "the keys after both removals")
 
 
+def entries_installed_in(case, folder):
+    """How many Uninstall entries (HKCU and HKLM) give folder as their InstallLocation."""
+    pattern = re.compile(r"^\s*InstallLocation\s+REG_SZ\s+%s\s*$" % re.escape(folder), re.I | re.M)
+    return sum(len(pattern.findall(case.wine.run("reg", "query", "%s\\%s" % (root, UNINSTALL_KEY),
+                                                 "/s")[1]))
+               for root in ("HKCU", "HKLM"))
+
+
+def case_channel_caption_shares_the_entry(case):
+    """A channel with a caption of its own (the README's caption.1001) installs into the folder
+    of the plain channel's installation as the same product: one Uninstall entry, which the
+    removal takes away."""
+    case.install_copy(case.args.setup, app_keys={"caption.1001": "VeloraPlay (1001)"})
+    check_equal(run_silent(case, "/S"), 0, "the exit code of channel 1001's installation")
+    shutil.copy(case.wine.c_drive("dist", SETUP_NAME), case.wine.c_drive("dist", "setup.exe"))
+    process = case.wine.start("C:\\dist\\setup.exe", "/S")
+    check_equal(process.wait(180), 0, "the exit code of the plain channel's installation")
+    check_equal(entries_installed_in(case, "C:\\VeloraPlay"), 1,
+                "the Uninstall entries of C:\\VeloraPlay")
+    check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal(entries_installed_in(case, "C:\\VeloraPlay"), 0,
+                "the Uninstall entries of C:\\VeloraPlay after the removal")
+
+
 def case_lobby_ships_uninstall_exe(case):
     """A lobby with a file named uninstall.exe keeps it byte for byte: the remover takes the next
     free name, which the Uninstall entry names; started by a double-click, without /uninstall,
