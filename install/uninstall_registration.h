@@ -8,8 +8,9 @@
 
 #include <string>
 
-// The browser's key below HKCU that holds the start page ("Start Page").
+// The browser's key below HKCU and its value that holds the start page.
 extern const char kBrowserMainKey[];
+extern const char kStartPageName[];
 
 // Whether this process runs with an elevated (administrator's) token.
 bool IsProcessElevated();

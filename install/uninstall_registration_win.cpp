@@ -7,6 +7,7 @@
 #include <windows.h>
 
 const char kBrowserMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
+const char kStartPageName[] = "Start Page";
 
 namespace {
 
