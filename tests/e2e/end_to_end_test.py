@@ -1422,13 +1422,14 @@ class Brand:
     """A product of its own, branded from the case's setup.exe by skintool as a release engineer
     brands one: its caption, product name and install record, the answer in the server's folder
     answer (the published lobby, or a copy published with a shortcut of the product's name) and
-    its install folder "C:\\<product>"."""
+    its install folder "C:\\<product>". Without own_record it keeps the shipped record's path."""
 
-    def __init__(self, case, product, answer=""):
+    def __init__(self, case, product, answer="", own_record=True):
         self.case, self.product = case, product
         self.link = product if answer else "VeloraPlay"
-        keys = {"product": product,
-                "install_record": "%WINDIR%\\" + product + "\\" + product + "_Install.ini"}
+        keys = {"product": product}
+        if own_record:
+            keys["install_record"] = "%WINDIR%\\" + product + "\\" + product + "_Install.ini"
         if answer:
             session.publish(case.args.lobby, os.path.join(case.out, answer), "--start", LOBBY_EXE,
                             "--link", "16,%s,%s" % (product, LOBBY_EXE), "--homepage",
@@ -1499,6 +1500,29 @@ def case_two_brands(case):
         second.remove()
         check_equal(sorted(prefix_tree(case) ^ tree_before), [], "what the removals left")
         check_equal(registry_snapshot(case), registry_before, "the keys after both removals")
+
+
+def case_brands_sharing_the_record(case):
+    """Two products whose release engineer left the install record at its shipped path: the
+    second one neither proposes nor takes over the first one's folder in the record, and its
+    removal leaves the record naming the first."""
+    orbit = Brand(case, "Orbit", own_record=False)
+    nebula = Brand(case, "Nebula", answer="nebula", own_record=False)
+    check_equal(orbit.install(), 0, "the exit code of Orbit's installation")
+    record = case.install_ini()
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record after Orbit")
+    process = case.wine.start(nebula.setup, "/S")
+    check_equal(process.wait(180), 0, "the exit code of Nebula's installation without /D=")
+    check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+          "Nebula did not install into its default folder")
+    orbit_installed = orbit.state()
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record after Nebula")
+    code, _ = case.wine.run("C:\\VeloraPlay\\uninstall.exe", "/uninstall", "/S", timeout=120)
+    check_equal(code, 0, "the exit code of Nebula's removal")
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay")), 60,
+                       "Nebula's install folder to go")
+    check_equal(orbit.state(), orbit_installed, "Orbit after Nebula's removal")
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record at the end")
 
 
 def entries_installed_in(case, folder):
