@@ -1550,16 +1550,21 @@ def case_channel_caption_shares_the_entry(case):
                 "the Uninstall entries of C:\\VeloraPlay after the removal")
 
 
+def publish_lobby_with(case, name, content):
+    """Publishes a copy of the lobby with a file name of content of its own; gives the content."""
+    lobby = os.path.join(case.folder, "lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    with open(os.path.join(lobby, name), "wb") as f:
+        f.write(content)
+    publish_release(lobby, case.out, case.args.key)
+    return content
+
+
 def case_lobby_ships_uninstall_exe(case):
     """A lobby with a file named uninstall.exe keeps it byte for byte: the remover takes the next
     free name, which the Uninstall entry names; started by a double-click, without /uninstall,
     that remover asks once and removes the installation."""
-    lobby = os.path.join(case.folder, "lobby")
-    shutil.copytree(case.args.lobby, lobby)
-    own = b"the lobby's own uninstall.exe\r\n"
-    with open(os.path.join(lobby, "uninstall.exe"), "wb") as f:
-        f.write(own)
-    publish_release(lobby, case.out, case.args.key)
+    own = publish_lobby_with(case, "uninstall.exe", b"the lobby's own uninstall.exe\r\n")
     check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
     check(open(case.wine.c_drive("VeloraPlay", "uninstall.exe"), "rb").read() == own,
           "the lobby's uninstall.exe was overwritten by the installation")
@@ -1576,6 +1581,19 @@ def case_lobby_ships_uninstall_exe(case):
     session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay")), 60,
                        "the install folder to go")
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
+
+
+def case_lobby_ships_uninstall_manifest(case):
+    """A lobby with a file named as the manifest keeps it byte for byte: the installation is then
+    recorded for no removal, and says so in its log."""
+    own = publish_lobby_with(case, "uninstall.manifest", b"file\t..\\victim.txt\r\n")
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
+    check(open(case.wine.c_drive(*MANIFEST), "rb").read() == own,
+          "the lobby's uninstall.manifest was overwritten by the installation")
+    case.check_log_names("NOT recorded for removal: the lobby has a file named uninstall.manifest")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "uninstall.exe")),
+          "an uninstaller was left without a manifest")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries")
 
 
 def case_manifest_reaches_beyond_the_installation(case):
