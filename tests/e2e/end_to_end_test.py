@@ -1537,7 +1537,7 @@ def case_channel_caption_shares_the_entry(case):
     """A channel with a caption of its own (the README's caption.1001) installs into the folder
     of the plain channel's installation as the same product: one Uninstall entry, which the
     removal takes away."""
-    case.install_copy(case.args.setup, app_keys={"caption.1001": "VeloraPlay (1001)"})
+    case.install_copy(case.args.setup, app_values=[("caption.1001", "VeloraPlay (1001)")])
     check_equal(run_silent(case, "/S"), 0, "the exit code of channel 1001's installation")
     shutil.copy(case.wine.c_drive("dist", SETUP_NAME), case.wine.c_drive("dist", "setup.exe"))
     process = case.wine.start("C:\\dist\\setup.exe", "/S")
