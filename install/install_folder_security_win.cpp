@@ -4,7 +4,7 @@
 #include "base/files/folders.h"
 #include "base/log/log_file.h"
 #include "install/install_record.h"
-#include "install/uninstall_manifest.h"
+#include "install/product_identity.h"
 #include "install/uninstall_registration.h"
 
 #include <windows.h>
@@ -16,7 +16,7 @@ namespace {
 
 bool HoldsManifest(const std::string& folder)
 {
-    return GetFileAttributesA((folder + "\\" + kManifestFileName).c_str()) !=
+    return GetFileAttributesA((folder + "\\" + CurrentProduct().manifest).c_str()) !=
            INVALID_FILE_ATTRIBUTES;
 }
 

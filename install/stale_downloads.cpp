@@ -22,9 +22,9 @@ bool EndsWithArchiveSuffix(const std::string& name)
 bool RecordedArchive(const ManifestEntry& entry, std::string& name)
 {
     const std::string folder = std::string(kDownloadFolderName) + "\\";
-    if (entry.kind != ManifestKind::File || entry.fields.empty())
+    if (entry.kind != ManifestKind::File)
         return false;
-    const std::string& path = entry.fields[0];
+    const std::string& path = entry.path;
     if (path.size() <= folder.size() ||
         !EqualNamesIgnoreCase(path.substr(0, folder.size()), folder))
         return false;

@@ -1,9 +1,29 @@
 #include "install/uninstall_registration.h"
 
+#include "base/text/ansi_text.h"
 #include "base/win/unique_handle.h"
 #include "install/manifest_entry_check.h"
 
 #include <windows.h>
+
+const char kBrowserMainKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
+const char kStartPageName[] = "Start Page";
+
+namespace {
+
+bool ReadText(const std::string& rootName, const std::string& product, const char* name,
+              std::string& text)
+{
+    char value[4096] = "";
+    DWORD size = sizeof value;
+    if (RegGetValueA(RegistryRoot(rootName), UninstallKeyPath(product).c_str(), name, RRF_RT_REG_SZ,
+                     nullptr, value, &size) != ERROR_SUCCESS)
+        return false;
+    text = value;
+    return true;
+}
+
+} // namespace
 
 bool IsProcessElevated()
 {
@@ -28,11 +48,12 @@ HKEY RegistryRoot(const std::string& rootName)
     return rootName == "HKCU" ? HKEY_CURRENT_USER : nullptr;
 }
 
-bool WriteUninstallEntry(const std::string& rootName, const UninstallEntryFacts& facts)
+bool WriteUninstallEntry(const std::string& rootName, const std::string& product,
+                         const UninstallEntryFacts& facts)
 {
     BaseWin::UniqueRegistryKey key;
-    if (RegCreateKeyExA(RegistryRoot(rootName), UninstallKeyPath(facts.caption).c_str(), 0, nullptr,
-                        0, KEY_SET_VALUE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(RegistryRoot(rootName), UninstallKeyPath(product).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
         return false;
     bool complete = true;
     for (const UninstallValue& value : UninstallEntryValues(facts)) {
@@ -46,4 +67,22 @@ bool WriteUninstallEntry(const std::string& rootName, const UninstallEntryFacts&
         complete = complete && result == ERROR_SUCCESS;
     }
     return complete;
+}
+
+bool IsUninstallEntryOf(const std::string& rootName, const std::string& product,
+                        const std::string& installFolder)
+{
+    std::string location;
+    return ReadText(rootName, product, "InstallLocation", location) &&
+           EqualNamesIgnoreCase(location, installFolder);
+}
+
+bool ReadRecordedStartPage(const std::string& rootName, const std::string& product,
+                           UninstallEntryFacts& facts)
+{
+    if (!IsUninstallEntryOf(rootName, product, facts.installFolder) ||
+        !ReadText(rootName, product, kStartPageValue, facts.startPage))
+        return false;
+    facts.hadStartPage = ReadText(rootName, product, kStartPageBeforeValue, facts.startPageBefore);
+    return true;
 }

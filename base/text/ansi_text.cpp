@@ -37,3 +37,10 @@ bool EqualNamesIgnoreCase(const std::string& a, const std::string& b)
     }
     return true;
 }
+
+bool IsPathBelowFolder(const std::string& path, const std::string& folder)
+{
+    const std::string prefix = folder + "\\";
+    return path.size() > prefix.size() &&
+           EqualNamesIgnoreCase(path.substr(0, prefix.size()), prefix);
+}

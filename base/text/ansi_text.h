@@ -16,3 +16,7 @@ size_t NextAnsiChar(const std::string& text, size_t index);
 
 // Equality without regard to ASCII letter case; two-byte characters must match exactly.
 bool EqualNamesIgnoreCase(const std::string& a, const std::string& b);
+
+// Whether path names something below folder: it starts with folder and a backslash, compared as
+// EqualNamesIgnoreCase compares.
+bool IsPathBelowFolder(const std::string& path, const std::string& folder);

@@ -213,12 +213,12 @@ class Case:
         except subprocess.TimeoutExpired:
             raise Failure("the installer window did not close within %d s" % timeout)
 
-    def log_text(self):
+    def log_text(self, name=LOG_NAME):
         """The log the installer wrote into the temporary folder of the prefix's user."""
         for base, _, names in os.walk(self.wine.c_drive("users")):
-            if LOG_NAME in names:
-                return open(os.path.join(base, LOG_NAME), encoding="utf-8").read()
-        raise Failure("no %s in the prefix" % LOG_NAME)
+            if name in names:
+                return open(os.path.join(base, name), encoding="utf-8").read()
+        raise Failure("no %s in the prefix" % name)
 
     def check_log_names(self, *texts):
         log = self.log_text()
@@ -1277,7 +1277,10 @@ def case_tampered_manifest(case):
     check_equal(case.wine.registry_value(victim_key, "Keep"), "yes", "the victim registry value")
     check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
     log = open(case.wine.c_drive("removal.log"), encoding="utf-8").read()
-    check_equal(log.count("REFUSED"), len(refused), "the refused entries logged")
+    # A line of no kind the manifest holds is set aside when it is read; the others are refused.
+    for line in refused:
+        check("REFUSED " + line.replace("\t", " ") in log or
+              "damaged line skipped: " + line in log, "the log does not name %r" % line)
 
 
 def case_uninstall_asks(case):
@@ -1408,6 +1411,237 @@ def case_install_folder_for_administrators(case):
                     "protecting " + path + " again")
     check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
     wait_uninstaller_gone(case)
+
+
+def file_digests(*folders):
+    """{path: SHA-256} of every file below the Unix folders given."""
+    found = {}
+    for folder in folders:
+        for base, _, names in os.walk(folder):
+            for name in names:
+                path = os.path.join(base, name)
+                found[path] = hashlib.sha256(open(path, "rb").read()).hexdigest()
+    return found
+
+
+def desktop_link(case, name):
+    """The bytes of the shortcut NAME.lnk on some user's desktop, or None."""
+    for user in os.listdir(case.wine.c_drive("users")):
+        path = case.wine.c_drive("users", user, "Desktop", name + ".lnk")
+        if os.path.isfile(path):
+            return open(path, "rb").read()
+    return None
+
+
+class Brand:
+    """A product of its own, branded from the case's setup.exe by skintool as a release engineer
+    brands one: its caption, product name and install record, the answer in the server's folder
+    answer (the published lobby, or a copy published with a shortcut of the product's name) and
+    its install folder "C:\\<product>". Without own_record it keeps the shipped record's path."""
+
+    def __init__(self, case, product, answer="", own_record=True):
+        self.case, self.product = case, product
+        self.link = product if answer else "VeloraPlay"
+        keys = {"product": product}
+        if own_record:
+            keys["install_record"] = "%WINDIR%\\" + product + "\\" + product + "_Install.ini"
+        if answer:
+            session.publish(case.args.lobby, os.path.join(case.out, answer), "--start", LOBBY_EXE,
+                            "--link", "16,%s,%s" % (product, LOBBY_EXE), "--homepage",
+                            "http://127.0.0.1/%s.html" % answer, "--key", case.args.key)
+            keys["url_config"] = "http://%s/%s/install.ini?timestamp={{TIMESTAMP}}" % (
+                session.DEMO_ADDRESS, answer)
+        self.setup = "C:\\dist\\%s.web.1001.exe" % product.lower()
+        session.Branding(case.args.skintool, session.signing_of(case.args.signed_with)).brand(
+            case.wine.env, case.args.setup, case.wine.c_drive("dist", product.lower() +
+                                                              ".web.1001.exe"),
+            case.port, caption=product, app_values=keys.items())
+        self.folder = "C:\\" + product
+
+    def unix(self, *parts):
+        return self.case.wine.c_drive(self.product, *parts)
+
+    def install(self, *switches, folder=None):
+        """A silent installation into its folder (or the one given); gives the exit code."""
+        process = self.case.wine.start(self.setup, "/S", *switches,
+                                       "/D=" + (folder or self.folder))
+        return process.wait(180)
+
+    def remove(self):
+        """The silent removal by its own uninstaller, to the end of the copy that finishes it."""
+        code, _ = self.case.wine.run(self.folder + "\\uninstall.exe", "/uninstall", "/S",
+                                     timeout=120)
+        check_equal(code, 0, "the exit code of %s's removal" % self.product)
+        session.wait_until(lambda: not os.path.exists(self.unix()), 60,
+                           "%s's install folder to go" % self.product)
+
+    def state(self):
+        """Everything of the product's installation: its files byte for byte, its record, its
+        shortcut and its Uninstall entries."""
+        registry = [self.case.wine.run("reg", "query", "%s\\%s\\%s" % (root, UNINSTALL_KEY,
+                                                                        self.product), "/s")
+                    for root in ("HKCU", "HKLM")]
+        return (file_digests(self.unix(), self.case.wine.c_drive("windows", self.product)),
+                desktop_link(self.case, self.link), registry)
+
+
+def case_two_brands(case):
+    """Two products branded from one build, installed and removed in either order in one
+    prefix, never touch each other's files, record, shortcut or Uninstall entry; installing one
+    into the other's folder is refused with the folder message; both removed leave drive C and
+    the installer's keys as they were."""
+    orbit, nebula = Brand(case, "Orbit"), Brand(case, "Nebula", answer="nebula")
+    tree_before, registry_before = prefix_tree(case), registry_snapshot(case)
+    for first, second in ((orbit, nebula), (nebula, orbit)):
+        check_equal(first.install("/HOMEPAGE"), 0, "the exit code of %s's installation"
+                    % first.product)
+        first_installed = first.state()
+        check(first_installed[0] and first_installed[1] and any(
+            code == 0 for code, _ in first_installed[2]), "%s is not installed" % first.product)
+        check_equal(second.install(), 0, "the exit code of %s's installation" % second.product)
+        check_equal(first.state(), first_installed, "%s after %s's installation"
+                    % (first.product, second.product))
+        check_equal(second.install(folder=first.folder), 6,
+                    "the exit code of %s installed into %s's folder" % (second.product,
+                                                                         first.product))
+        check("the folder belongs to %s" % first.product in case.log_text(
+            second.product + "-setup.log"), "the log does not say whose folder it is")
+        check_equal(first.state(), first_installed, "%s after %s was installed into its folder"
+                    % (first.product, second.product))
+        second_installed = second.state()
+        first.remove()
+        check_equal(second.state(), second_installed, "%s after %s's removal"
+                    % (second.product, first.product))
+        second.remove()
+        check_equal(sorted(prefix_tree(case) ^ tree_before), [], "what the removals left")
+        check_equal(registry_snapshot(case), registry_before, "the keys after both removals")
+
+
+def case_brands_sharing_the_record(case):
+    """Two products whose release engineer left the install record at its shipped path: the
+    second one neither proposes nor takes over the first one's folder in the record, and its
+    removal leaves the record naming the first."""
+    orbit = Brand(case, "Orbit", own_record=False)
+    nebula = Brand(case, "Nebula", answer="nebula", own_record=False)
+    check_equal(orbit.install(), 0, "the exit code of Orbit's installation")
+    record = case.install_ini()
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record after Orbit")
+    process = case.wine.start(nebula.setup, "/S")
+    check_equal(process.wait(180), 0, "the exit code of Nebula's installation without /D=")
+    check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
+          "Nebula did not install into its default folder")
+    orbit_installed = orbit.state()
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record after Nebula")
+    code, _ = case.wine.run("C:\\VeloraPlay\\uninstall.exe", "/uninstall", "/S", timeout=120)
+    check_equal(code, 0, "the exit code of Nebula's removal")
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay")), 60,
+                       "Nebula's install folder to go")
+    check_equal(orbit.state(), orbit_installed, "Orbit after Nebula's removal")
+    check_equal(read_ini(record)["installpath"]["path"], orbit.folder, "the record at the end")
+
+
+def entries_installed_in(case, folder):
+    """How many Uninstall entries (HKCU and HKLM) give folder as their InstallLocation."""
+    pattern = re.compile(r"^\s*InstallLocation\s+REG_SZ\s+%s\s*$" % re.escape(folder), re.I | re.M)
+    return sum(len(pattern.findall(case.wine.run("reg", "query", "%s\\%s" % (root, UNINSTALL_KEY),
+                                                 "/s")[1]))
+               for root in ("HKCU", "HKLM"))
+
+
+def case_channel_caption_shares_the_entry(case):
+    """A channel with a caption of its own (the README's caption.1001) installs into the folder
+    of the plain channel's installation as the same product: one Uninstall entry, which the
+    removal takes away."""
+    case.install_copy(case.args.setup, app_values=[("caption.1001", "VeloraPlay (1001)")])
+    check_equal(run_silent(case, "/S"), 0, "the exit code of channel 1001's installation")
+    shutil.copy(case.wine.c_drive("dist", SETUP_NAME), case.wine.c_drive("dist", "setup.exe"))
+    process = case.wine.start("C:\\dist\\setup.exe", "/S")
+    check_equal(process.wait(180), 0, "the exit code of the plain channel's installation")
+    check_equal(entries_installed_in(case, "C:\\VeloraPlay"), 1,
+                "the Uninstall entries of C:\\VeloraPlay")
+    check_equal(uninstall(case, "/S"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal(entries_installed_in(case, "C:\\VeloraPlay"), 0,
+                "the Uninstall entries of C:\\VeloraPlay after the removal")
+
+
+def publish_lobby_with(case, name, content):
+    """Publishes a copy of the lobby with a file name of content of its own; gives the content."""
+    lobby = os.path.join(case.folder, "lobby")
+    shutil.copytree(case.args.lobby, lobby)
+    with open(os.path.join(lobby, name), "wb") as f:
+        f.write(content)
+    publish_release(lobby, case.out, case.args.key)
+    return content
+
+
+def case_lobby_ships_uninstall_exe(case):
+    """A lobby with a file named uninstall.exe keeps it byte for byte: the remover takes the next
+    free name, which the Uninstall entry names; started by a double-click, without /uninstall,
+    that remover asks once and removes the installation."""
+    own = publish_lobby_with(case, "uninstall.exe", b"the lobby's own uninstall.exe\r\n")
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
+    check(open(case.wine.c_drive("VeloraPlay", "uninstall.exe"), "rb").read() == own,
+          "the lobby's uninstall.exe was overwritten by the installation")
+    remover = "C:\\VeloraPlay\\uninstall-1.exe"
+    values = next(iter(uninstall_entry(case).values()), {})
+    check_equal(values.get("UninstallString"), '"%s" /uninstall' % remover,
+                "the Uninstall entry's UninstallString")
+    process = case.wine.start(remover)
+    check_equal(case.answer_message_box("yes", failure=False),
+                "确定要完全移除 VeloraPlay 及其所有组件吗？", "the removal's question")
+    check_equal(case.answer_message_box(failure=False), "VeloraPlay 已成功地从您的计算机移除。",
+                "the message after the removal")
+    check_equal(process.wait(60), 0, "the exit code of the remover started without switches")
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive("VeloraPlay")), 60,
+                       "the install folder to go")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
+
+
+def case_lobby_ships_uninstall_manifest(case):
+    """A lobby with a file named as the manifest keeps it byte for byte: the installation is then
+    recorded for no removal, and says so in its log."""
+    own = publish_lobby_with(case, "uninstall.manifest", b"file\t..\\victim.txt\r\n")
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
+    check(open(case.wine.c_drive(*MANIFEST), "rb").read() == own,
+          "the lobby's uninstall.manifest was overwritten by the installation")
+    case.check_log_names("NOT recorded for removal: the lobby has a file named uninstall.manifest")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "uninstall.exe")),
+          "an uninstaller was left without a manifest")
+    check_equal(uninstall_entry(case), {}, "the Uninstall entries")
+
+
+def case_manifest_reaches_beyond_the_installation(case):
+    """Entries added to the manifest that name another product's Uninstall entry and shortcut, a
+    program of Windows, and a start page of their choice: the removal (with /CLOSEAPPS) leaves the
+    other product as it was, both its lobby and notepad running, and puts the start page back to
+    what it was before the installation."""
+    nebula = Brand(case, "Nebula", answer="nebula")
+    check_equal(nebula.install(), 0, "the exit code of Nebula's installation")
+    start_page_before = case.wine.registry_value(START_PAGE_KEY, "Start Page")
+    check_equal(run_silent(case, "/S", "/HOMEPAGE", "/D=C:\\VeloraPlay"), 0,
+                "the exit code of the silent install")
+    nebula_lobby = case.wine.start(nebula.folder + "\\" + LOBBY_EXE)
+    notepad = case.wine.start("notepad")
+    session.wait_until(lambda: os.path.isfile(nebula.unix("started.txt")), 30,
+                       "Nebula's lobby to start")
+    nebula_before = nebula.state()
+    key = "%s\\Nebula" % UNINSTALL_KEY
+    added = ["registry\tHKCU\t" + key, "registry\tHKLM\t" + key, "shortcut\t16\tNebula",
+             "file\tnotepad.exe",
+             "registry\tHKCU\tSoftware\\Microsoft\\Internet Explorer\\Main\tStart Page\t%s\t%s"
+             % (HOMEPAGE, "http://127.0.0.1/chosen-by-the-manifest.html")]
+    with open(case.wine.c_drive(*MANIFEST), "a", newline="", encoding="utf-8") as f:
+        f.write("".join(line + "\r\n" for line in added))
+
+    check_equal(uninstall(case, "/S", "/CLOSEAPPS"), 0, "the exit code of the removal")
+    wait_uninstaller_gone(case)
+    check_equal(nebula.state(), nebula_before, "Nebula after VeloraPlay's removal")
+    check(nebula_lobby.poll() is None, "Nebula's lobby was ended")
+    check(notepad.poll() is None, "notepad was ended")
+    check_equal(case.wine.registry_value(START_PAGE_KEY, "Start Page"), start_page_before,
+                "the start page after the removal")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
 
 
 def check_resumed(case, first_run):

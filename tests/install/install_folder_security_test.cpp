@@ -1,7 +1,7 @@
 #include "install/install_folder_security.h"
 
 #include "base/files/file_security.h"
-#include "install/uninstall_manifest.h"
+#include "install/product_identity.h"
 #include "install/uninstall_registration.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ std::string FreshFolder(const char* name)
     GetTempPathA(sizeof temporary, temporary);
     std::string folder = std::string(temporary) + "install-folder-security\\" + name;
     CreateDirectoryA((std::string(temporary) + "install-folder-security").c_str(), nullptr);
-    DeleteFileA((folder + "\\" + kManifestFileName).c_str());
+    DeleteFileA((folder + "\\" + CurrentProduct().manifest).c_str());
     DeleteFileA((folder + "\\other.txt").c_str());
     RemoveDirectoryA(folder.c_str());
     return folder;
@@ -56,7 +56,7 @@ TEST(CreateInstallFolder, ElevatedProtectsANewFolderAnEmptyOneAndItsOwnButNoOthe
 
     const ExistingFolderCase cases[] = {
         {"an empty folder", nullptr, true},
-        {"an earlier installation", kManifestFileName, true},
+        {"an earlier installation", CurrentProduct().manifest.c_str(), true},
         {"a folder holding other files", "other.txt", false},
     };
     for (const ExistingFolderCase& c : cases) {

@@ -8,7 +8,7 @@ ManifestEntry Recorded(ManifestKind kind, const std::string& path)
 {
     ManifestEntry entry;
     entry.kind = kind;
-    entry.fields = {path};
+    entry.path = path;
     return entry;
 }
 

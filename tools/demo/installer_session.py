@@ -133,14 +133,21 @@ def installer_config(setup_exe):
 
 def config_for(text, port, caption=None, app_values=()):
     """The configuration text asking the demo server at port, under caption if one is given, with
-    the (key, value) pairs of app_values added to [App]."""
+    the (key, value) pairs of app_values in [App]: each replaces the plain key's line, or is added
+    first in [App] when there is none."""
     if DEMO_ADDRESS not in text:
         raise SessionError("the configuration does not name the demo server %s" % DEMO_ADDRESS)
-    text = text.replace(DEMO_ADDRESS, "127.0.0.1:%d" % port)
+    values = list(app_values)
     if caption is not None:
-        text = re.sub(r"(?m)^caption = .*$", lambda _: "caption = " + caption, text, count=1)
-    added = "".join("%s = %s\n" % pair for pair in app_values)
-    return re.sub(r"(?m)^\[App\][ \t]*\r?\n", lambda m: m.group(0) + added, text, count=1)
+        values.append(("caption", caption))
+    added = ""
+    for key, value in values:
+        line = "%s = %s" % (key, value)
+        text, found = re.subn(r"(?m)^%s = .*$" % re.escape(key), lambda _: line, text, count=1)
+        if not found:
+            added += line + "\n"
+    text = re.sub(r"(?m)^\[App\][ \t]*\r?\n", lambda m: m.group(0) + added, text, count=1)
+    return text.replace(DEMO_ADDRESS, "127.0.0.1:%d" % port)
 
 
 def signing_of(stamp):

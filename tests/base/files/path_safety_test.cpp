@@ -249,4 +249,14 @@ TEST(EqualNamesIgnoreCase, FoldsAsciiLettersButNotTwoByteCharacters)
     EXPECT_FALSE(EqualNamesIgnoreCase("\x81\x41.exe", "\x81\x61.exe"));
 }
 
+TEST(IsPathBelowFolder, NeedsTheFolderAndABackslash)
+{
+    EXPECT_TRUE(IsPathBelowFolder("C:\\VeloraPlay\\VeloraPlay.exe", "c:\\veloraplay"));
+    EXPECT_TRUE(IsPathBelowFolder("D:\\游戏\\bin\\lobby.exe", "D:\\游戏"));
+    EXPECT_FALSE(IsPathBelowFolder("C:\\VeloraPlay2\\VeloraPlay.exe", "C:\\VeloraPlay"));
+    EXPECT_FALSE(IsPathBelowFolder("C:\\VeloraPlay\\", "C:\\VeloraPlay"));
+    EXPECT_FALSE(IsPathBelowFolder("C:\\VeloraPlay", "C:\\VeloraPlay"));
+    EXPECT_FALSE(IsPathBelowFolder("C:\\Windows\\notepad.exe", "C:\\VeloraPlay"));
+}
+
 } // namespace
