@@ -24,6 +24,8 @@ bool ExtractionJob::Run(const std::string& installFolder, const FileEntry& entry
 
 int ExtractionJob::ShareOf(int percent) const
 {
+    if (!job_.Busy())
+        return 0;
     uint32_t count = EntryCount();
     return count ? static_cast<int>(int64_t(percent) * EntriesWritten() / count) : 0;
 }

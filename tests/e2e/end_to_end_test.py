@@ -152,13 +152,14 @@ class Case:
     def close(self, passed):
         if self.wine:
             self.wine.stop()
-            # A passed case's prefix is of no further use; a failed one stays to be looked at.
-            if passed:
-                shutil.rmtree(self.wine.prefix, ignore_errors=True)
         if self.server:
             self.server.stop()
         if self.xvfb:
             self.xvfb.stop()
+        # A passed case's folder (prefix, served copy, fixtures) is of no further use, and the
+        # suite's cases together would fill a small disk; a failed one stays to be looked at.
+        if passed:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     # The published answer and archives, changed by the failure cases. The answer is signed
     # with the demo key again after every change, as a release would be.
@@ -1211,13 +1212,14 @@ def make_big_archive(case, name):
     archive = os.path.join(case.folder, name + ".7z")
     subprocess.run(["7zz", "a", "-mx0", archive, "big.bin"], cwd=tree, check=True,
                    stdout=subprocess.DEVNULL)
+    shutil.rmtree(tree)
     return archive
 
 
 def kill_during_big_download(case):
     """Publishes the big archive, starts a quick install and kills setup.exe once a quarter of the
     archive has arrived; gives the number of requests logged until then."""
-    shutil.copy(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
+    shutil.move(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
     case.list_archive(BIG_ARCHIVE)
     window = case.launch()
     window.click("quick_install")
@@ -1682,7 +1684,9 @@ def case_part_changed_on_server(case):
     before = os.stat(path)
     replacement = make_big_archive(case, "replacement")
     check_equal(os.path.getsize(replacement), before.st_size, "the size of the replacement")
-    shutil.copy(replacement, path)
+    # Copied over the served file, not moved, so that it keeps the file's identity on disk.
+    shutil.copyfile(replacement, path)
+    os.remove(replacement)
     os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
     case.list_archive(BIG_ARCHIVE)
     install_again(case)

@@ -72,9 +72,13 @@ void ExpectExtractionProgress(const std::vector<int>& progress, const std::vecto
 {
     auto start = std::find(progress.begin(), progress.end(), 80);
     std::vector<int> extracting(start, progress.end());
-    EXPECT_TRUE(std::is_sorted(extracting.begin(), extracting.end()));
-    EXPECT_TRUE(std::includes(extracting.begin(), extracting.end(), archiveEnds.begin(),
-                              archiveEnds.end()));
+    std::string shown;
+    for (int percent : progress)
+        shown += std::to_string(percent) + " ";
+    EXPECT_TRUE(std::is_sorted(extracting.begin(), extracting.end())) << shown;
+    EXPECT_TRUE(
+        std::includes(extracting.begin(), extracting.end(), archiveEnds.begin(), archiveEnds.end()))
+        << shown;
     ASSERT_FALSE(extracting.empty());
     EXPECT_EQ(extracting.front(), 80);
     EXPECT_EQ(extracting.back(), 100);
@@ -136,7 +140,13 @@ protected:
         CreateDirectoryA(ServedPath(caseName).c_str(), nullptr);
         WorkerTaskThread::StartWorkerTasks();
     }
-    void TearDown() override { WorkerTaskThread::StopWorkerTasks(); }
+    void TearDown() override
+    {
+        WorkerTaskThread::StopWorkerTasks();
+        // The remover is a copy of this test program, tens of MiB in every case's folder.
+        if (!HasFailure())
+            DeleteFileA((folder + "\\uninstall.exe").c_str());
+    }
 
     // Puts an archive of the test set on the server under name.
     void Serve(const std::string& archive, const std::string& name)
@@ -243,7 +253,8 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
         EXPECT_TRUE(percent > 5 && percent < 80) << percent;
     // The bytes and speed while downloading, then each archive's name as it is extracted.
     std::vector<std::string>& statuses = screens.statuses;
-    ASSERT_GE(statuses.size(), 4u);
+    // Small archives may all arrive between two ticks, before any download status is shown.
+    ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(statuses.end() - 3, statuses.end()),
               (std::vector<std::string>{"正在解压 a.7z", "正在解压 b.7z", "正在解压 c.7z"}));
     for (auto status = statuses.begin(); status != statuses.end() - 3; ++status) {
@@ -270,6 +281,21 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     LinkContent absolute = ReadShortcut(absoluteLink);
     EXPECT_EQ(absolute.target, "C:\\windows\\notepad.exe");
     EXPECT_EQ(absolute.workingFolder, "");
+}
+
+TEST_F(InstallSequence, BarNeverStepsBackWhileAnArchiveIsExtractedOverSeveralTicks)
+{
+    Serve("many.7z", "many.7z");
+    Serve("a.7z", "a.7z");
+    ServeConfig(FileLine("many.7z") + FileLine("a.7z"));
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.quits.empty());
+    ExpectExtractionProgress(screens.progress, {80, 90, 100});
+    // The entries' shares show between the archives' ends.
+    EXPECT_GT(std::count_if(screens.progress.begin(), screens.progress.end(),
+                            [](int percent) { return percent % 10 != 0; }),
+              0);
 }
 
 TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain)

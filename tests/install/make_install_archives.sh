@@ -21,6 +21,10 @@ printf 'older notes\n' > "$out/trees/c/docs/old/notes.txt"
 for name in a b c; do
     (cd "$out/trees/$name" && 7zz a -bd -bso0 -bsp0 "$out/$name.7z" ./* >/dev/null)
 done
+# Enough entries for its extraction to last several ticks.
+mkdir -p "$out/trees/many/many"
+for i in $(seq 1 1500); do printf '%s\n' "$i" > "$out/trees/many/many/$i.txt"; done
+(cd "$out/trees/many" && 7zz a -bd -bso0 -bsp0 "$out/many.7z" ./* >/dev/null)
 printf 'this is not an archive\n' > "$out/broken.7z"
 # Declares 2 MiB (two files of 1 MiB) in a few bytes.
 (cd "$out/trees/a" && 7zz a -bd -bso0 -bsp0 -mhc=off "$out/declared.7z" ./* >/dev/null)
