@@ -1301,6 +1301,8 @@ def case_uninstall_asks(case):
             check(os.path.isfile(case.wine.c_drive("VeloraPlay", LOBBY_EXE)),
                   "the answer No removed the lobby")
     wait_uninstaller_gone(case)
+    # The copy removes the emptied folder last, after the remover itself.
+    case.wine.wait_for_programs()
     check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 

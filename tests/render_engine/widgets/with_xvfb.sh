@@ -4,7 +4,8 @@
 set -uo pipefail
 display=
 for n in $(seq 90 150); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    # A .tX lock left by a server killed while it was starting makes the next one wait for it.
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.tX$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
         Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
         xvfb=$!
         for _ in $(seq 50); do
