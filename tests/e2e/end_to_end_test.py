@@ -1302,8 +1302,8 @@ def case_uninstall_asks(case):
                   "the answer No removed the lobby")
     wait_uninstaller_gone(case)
     # The copy removes the emptied folder last, after the remover itself.
-    case.wine.wait_for_programs()
-    check(not os.path.exists(case.wine.c_drive("VeloraPlay")), "the install folder is still there")
+    folder = case.wine.c_drive("VeloraPlay")
+    session.wait_until(lambda: not os.path.exists(folder), 30, "the install folder to go")
     check_equal(uninstall_entry(case), {}, "the Uninstall entries after the removal")
 
 

@@ -298,6 +298,26 @@ class Screen:
                        input=self.rgb, check=True)
 
 
+# Nine tenths of a prefix: Wine's own programs and libraries, which nothing run in it writes.
+SYSTEM_FOLDER = os.path.join("drive_c", "windows", "system32")
+
+
+def copy_prefix(template, prefix):
+    """Copies the template prefix, with the files of its system folder as hard links where the
+    file system allows: many prefixes at once then cost a few MiB each instead of 600."""
+    system = os.path.join(template, SYSTEM_FOLDER)
+
+    def link_or_copy(source, target):
+        if os.path.commonpath([source, system]) == system:
+            try:
+                return os.link(source, target)
+            except OSError:
+                pass
+        return shutil.copy2(source, target)
+
+    shutil.copytree(template, prefix, symlinks=True, copy_function=link_or_copy)
+
+
 class WineSession:
     """A Wine prefix of its own in folder, copied from template; Windows programs run on display
     (None: without one)."""
@@ -312,7 +332,7 @@ class WineSession:
         shutil.rmtree(self.prefix, ignore_errors=True)
         shutil.rmtree(self.home, ignore_errors=True)
         os.makedirs(self.home)
-        subprocess.run(["cp", "-a", "--reflink=auto", template, self.prefix], check=True)
+        copy_prefix(template, self.prefix)
         self.env = wine_environment(self.prefix, self.home, display)
 
     def c_drive(self, *parts):
