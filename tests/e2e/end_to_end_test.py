@@ -1711,11 +1711,124 @@ def case_nginx_killed_download_resumes(case):
               for r in case.requests()[first_run:]), "nginx answered no Range request with 206")
 
 
+# The machines of the cafe case, each a prefix of its own behind the cafe's cache.
+CAFE_MACHINES = 20
+INTERNET_SETTINGS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"
+
+
+class CafeMachine:
+    """One machine of a cafe: a prefix of its own whose HTTP proxy is the cafe's cache, made for
+    each run from the template and removed after it; between runs only the files it changed are
+    kept (a prefix takes some 600 MB)."""
+
+    def __init__(self, case, number):
+        self.case = case
+        self.folder = os.path.join(case.folder, "machine-%02d" % number)
+        self.kept = os.path.join(self.folder, "kept")
+        os.makedirs(self.kept, exist_ok=True)
+
+    def run(self, cache_port, lobby, *switches, env=()):
+        """setup.exe with switches in this machine; gives its exit code once it has checked
+        that the installed files are lobby's."""
+        wine = session.WineSession(self.folder, self.case.args.template, self.case.xvfb.display)
+        try:
+            shutil.copytree(self.kept, wine.prefix, dirs_exist_ok=True, symlinks=True)
+            wine.env.update(env)
+            for name, kind, value in (("ProxyEnable", "REG_DWORD", "1"),
+                                      ("ProxyServer", "REG_SZ", "http=127.0.0.1:%d" % cache_port)):
+                check_equal(wine.run("reg", "add", INTERNET_SETTINGS, "/v", name, "/t", kind,
+                                     "/d", value, "/f")[0], 0, "setting " + name)
+            os.makedirs(wine.c_drive("dist"), exist_ok=True)
+            shutil.copy2(self.case.wine.c_drive("dist", SETUP_NAME), wine.c_drive("dist"))
+            process = wine.start(SETUP_WINDOWS_PATH, *switches)
+            code = process.wait(120)
+            wine.wait_for_programs()
+            check_same_tree(lobby, wine.c_drive("VeloraPlay"))
+            shutil.rmtree(self.kept)
+            keep_changed_files(wine.prefix, self.case.args.template, self.kept)
+            return code
+        finally:
+            wine.stop()
+            shutil.rmtree(wine.prefix, ignore_errors=True)
+
+
+def keep_changed_files(prefix, template, kept):
+    """Copies into kept every file of prefix that the template lacks or holds otherwise."""
+    for base, _, names in os.walk(prefix):
+        relative = os.path.relpath(base, prefix)
+        for name in names:
+            path = os.path.join(base, name)
+            twin = os.path.join(template, relative, name)
+            if os.path.islink(path):
+                continue
+            if os.path.isfile(twin) and (os.stat(twin).st_size, os.stat(twin).st_mtime_ns) == (
+                    os.stat(path).st_size, os.stat(path).st_mtime_ns):
+                continue
+            os.makedirs(os.path.join(kept, relative), exist_ok=True)
+            shutil.copy2(path, os.path.join(kept, relative, name))
+
+
+def later_time_zone():
+    """A time zone five hours ahead of the host's: the machines' clocks then tell a later time,
+    as on a later day, and they ask for the answer at another ten-minute timestamp."""
+    hours = time.localtime().tm_gmtoff // 3600 + 5
+    return {"TZ": "LATER%+d" % -hours}
+
+
+def origin_fetches(case, since):
+    """{path: (requests, bytes)} of the archives the origin sent from its log line since on."""
+    fetched = {}
+    for line in case.server.requests()[since:]:
+        path = line.split()[1].lstrip("/")
+        if path.endswith(".7z"):
+            requests, sent = fetched.get(path, (0, 0))
+            fetched[path] = (requests + 1, sent + int(line.rsplit("sent=", 1)[1].split()[0]))
+    return fetched
+
+
+def run_cafe(case, cache, machines, lobby, archives, env=()):
+    """Runs a silent installation of lobby on every machine through cache; checks that the
+    origin sent each of archives once, all of it, and nothing else, and only through the
+    cache."""
+    since = len(case.server.requests())
+    for machine in machines:
+        check_equal(machine.run(cache.port, lobby, "/S", env=env), 0, "the exit code of the installation")
+    sizes = {name: os.path.getsize(os.path.join(case.out, name)) for name in archives}
+    check_equal(origin_fetches(case, since), {name: (1, size) for name, size in sizes.items()},
+                "(requests, bytes) of each archive at the origin")
+    direct = [line for line in case.server.requests()[since:] if " range=bytes=" not in line]
+    check_equal(direct, [], "requests that reached the origin without the cache")
+    answers = [line for line in case.server.requests()[since:] if "/install.ini?" in line]
+    # The answer's timestamp may turn to the next ten minutes during the installations.
+    check(1 <= len(answers) <= 2, "the origin was asked for the answer %d times" % len(answers))
+
+
+def case_cafe_cache(case):
+    """Twenty silent installations in twenty prefixes whose proxy (set in their registry) is the
+    cafe's cache fetch every archive from the origin once, and their updates to a release with
+    one group changed fetch that group once and nothing else."""
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        first = case.answer_archives()
+        machines = [CafeMachine(case, number) for number in range(CAFE_MACHINES)]
+        run_cafe(case, cache, machines, case.args.lobby, first)
+        second = publish_second_release(case)
+        run_cafe(case, cache, machines, os.path.join(case.folder, "second-lobby"),
+                 sorted(set(second) - set(first)), later_time_zone())
+        hits = [uri for uri, verdict in cache.verdicts() if verdict == "HIT"]
+        print("%d machines, %d requests to the cache, %d answered from it"
+              % (CAFE_MACHINES, len(cache.requests()), len(hits)))
+    finally:
+        cache.stop()
+
+
 RESUME_SERVERS = {
     "killed_download_resumes": resume_servers.RangeServer,
     "server_ignoring_range": resume_servers.RangeIgnoringServer,
     "part_changed_on_server": resume_servers.RangeServer,
     "nginx_killed_download_resumes": resume_servers.NginxServer,
+    "cafe_cache": resume_servers.NginxServer,
 }
 
 
