@@ -868,6 +868,67 @@ def case_archive_missing_from_server(case):
     check_equal(len(answers), 6, "requests for " + media)
     check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
 
+def altered_copy(source, target):
+    """target: the bytes of source with one in the middle changed, the size kept."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    data[len(data) // 2] ^= 0xFF
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+def named_digests(folder):
+    """{name: SHA-256} of the files in folder."""
+    return {name: hashlib.sha256(open(os.path.join(folder, name), "rb").read()).hexdigest()
+            for name in os.listdir(folder)}
+
+
+def case_mirrors_down_altered_and_good(case):
+    """The answer's folder lacks the archives, and of the three mirrors the embedded configuration
+    names one is down, one serves every archive with a byte changed and the third as published:
+    each archive comes from the third within its first attempt, the log naming every address
+    tried, and nothing of the altered copies is installed or left in "Download"."""
+    archives = case.answer_archives()
+    folders = {kind: os.path.join(case.folder, kind) for kind in ("good", "altered")}
+    for folder in folders.values():
+        os.makedirs(folder)
+    for name in archives:
+        shutil.move(os.path.join(case.out, name), os.path.join(folders["good"], name))
+        altered_copy(os.path.join(folders["good"], name), os.path.join(folders["altered"], name))
+    mirrors = {"down": session.free_port()}
+    servers = {}
+    try:
+        for kind, folder in folders.items():
+            mirrors[kind] = session.free_port()
+            servers[kind] = session.DemoServer(folder, mirrors[kind],
+                                               os.path.join(case.folder, kind + ".log"))
+        addresses = {kind: "http://127.0.0.1:%d/" % port for kind, port in mirrors.items()}
+        case.install_copy(case.args.setup, app_values=[
+            ("mirrors", " ".join(addresses[kind] for kind in ("down", "altered", "good")))])
+        check_equal(run_silent(case, "/S"), 0, "the exit code of the installation")
+        check_same_tree(case.args.lobby, case.wine.c_drive("VeloraPlay"))
+        check_equal(named_digests(case.wine.c_drive("VeloraPlay", "Download")),
+                    named_digests(folders["good"]), "the download folder's files")
+        log = case.log_text()
+        origin = "http://127.0.0.1:%d/" % case.port
+        for name in archives:
+            for address, outcome in ((origin, "failed"), (addresses["down"], "failed"),
+                                     (addresses["altered"], "complete"),
+                                     (addresses["good"], "complete")):
+                line = re.search(r"archive %s %s%s attempt 1: .*%s" % (
+                    re.escape(name), re.escape(address), re.escape(name), outcome), log)
+                check(line, "the log has no first attempt at %s from %s, %s:\n%s"
+                      % (name, address, outcome, log))
+            check("trying the next address " + addresses["good"] + name in log,
+                  "the log does not name the move to the third mirror for " + name)
+        check(" attempt 2:" not in log, "an attempt counted before every address was tried")
+        check_equal(sorted(servers["good"].requests()), sorted("GET /" + n for n in archives),
+                    "the requests to the good mirror")
+    finally:
+        for server in servers.values():
+            server.stop()
+
+
 # The keyboard: xdotool key events only. Without a window manager the X server hands the keys to
 # the window under the pointer, so the pointer rests on the header picture, away from every button.
 HEADER_POINT = (323, 150)
