@@ -27,6 +27,7 @@ import traceback
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
 import installer_session as session  # noqa: E402
+import load_replay  # noqa: E402
 import resume_servers  # noqa: E402
 
 SETUP_NAME = "setup.web.1001.exe"
@@ -2356,6 +2357,61 @@ def case_update_download_benchmark(case):
           % (fetched / (1 << 20), whole / (1 << 20), fetched / whole))
 
 
+# The load simulation: installations replayed from one real installation's log, so many at once.
+LOAD_INSTALLATIONS = 1000
+LOAD_CONCURRENCY = 50
+
+
+class LoadCase(Case):
+    """The release served by nginx with the release configuration, as fast as it can."""
+
+    def make_server(self, log):
+        return resume_servers.NginxServer(self.out, self.port, log)
+
+
+def origin_bytes(case, since):
+    """The body bytes the origin sent from its log line since on."""
+    return sum(int(line.rsplit("sent=", 1)[1].split()[0]) for line in case.server.requests()[since:])
+
+
+def case_load_simulation_benchmark(case):
+    """A real silent installation against nginx with the release configuration gives the log
+    whose requests 1,000 simulated installations replay, 50 at a time, straight to that nginx and
+    then through the cafe's cache: requests per second, the origin's bytes, the answer's p99."""
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the installation")
+    pattern = load_replay.requests_of_log(case.log_text())
+    check(len(pattern) > 1 and "/install.ini?" in pattern[0][0], "the log's requests: %s" % pattern)
+    since = len(case.server.requests())
+    direct = load_replay.Replay(pattern, LOAD_INSTALLATIONS, LOAD_CONCURRENCY, case.port)
+    direct_origin = origin_bytes(case, since)
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        since = len(case.server.requests())
+        cafe = load_replay.Replay(pattern, LOAD_INSTALLATIONS, LOAD_CONCURRENCY, cache.port,
+                                  proxy=True)
+        cafe_origin = origin_bytes(case, since)
+        verdicts = cache.verdicts()
+    finally:
+        cache.stop()
+    for replay in (direct, cafe):
+        check_equal(replay.failures, [], "the failed requests of the replay")
+    hits = sum(1 for _, verdict in verdicts if verdict == "HIT")
+    print("each installation: %d requests, %d bytes; %d of %d requests answered by the cache"
+          % (len(pattern), direct.body_bytes // LOAD_INSTALLATIONS, hits, len(verdicts)))
+    print("BENCH 1,000 installations replayed: requests/s through the cafe cache vs straight "
+          "from nginx | %.0f | %.0f | %.2f" % (cafe.requests_per_second(),
+                                               direct.requests_per_second(),
+                                               cafe.requests_per_second()
+                                               / direct.requests_per_second()))
+    print("BENCH 1,000 installations replayed: origin MiB through the cafe cache vs straight | "
+          "%.2f | %.2f | %.4f" % (cafe_origin / (1 << 20), direct_origin / (1 << 20),
+                                  cafe_origin / direct_origin))
+    print("BENCH 1,000 installations replayed: p99 of the answer through the cafe cache vs "
+          "straight, ms | %.1f | %.1f | %.2f" % (cafe.answer_p99_ms(), direct.answer_p99_ms(),
+                                                 cafe.answer_p99_ms() / direct.answer_p99_ms()))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 
@@ -2366,6 +2422,7 @@ UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 CASE_TYPES = {"republish_during_install": GatedCase,
               "whole_install_benchmark": UnthrottledCase,
               "update_download_benchmark": UnthrottledCase,
+              "load_simulation_benchmark": LoadCase,
               "start_screen_at_150_and_200_percent": LargeScreenCase,
               "quick_install_at_200_percent": LargeScreenCase}
 

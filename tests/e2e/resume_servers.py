@@ -60,7 +60,7 @@ daemon off;
 master_process off;
 pid {prefix}/nginx.pid;
 error_log {prefix}/error.log;
-events {{ worker_connections 64; }}
+events {{ worker_connections 512; }}
 http {{
     log_format resume '$request_method $request_uri $status range=$http_range sent=$body_bytes_sent'
                       ' cache=$upstream_cache_status';
