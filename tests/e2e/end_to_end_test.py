@@ -23,6 +23,7 @@ import sys
 import threading
 import time
 import traceback
+import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
@@ -215,9 +216,11 @@ class Case:
         except subprocess.TimeoutExpired:
             raise Failure("the installer window did not close within %d s" % timeout)
 
-    def log_text(self, name=LOG_NAME):
-        """The log the installer wrote into the temporary folder of the prefix's user."""
-        for base, _, names in os.walk(self.wine.c_drive("users")):
+    def log_text(self, name=LOG_NAME, prefix=None):
+        """The log the installer wrote into the temporary folder of the user of prefix (the
+        case's by default)."""
+        users = os.path.join(prefix, "drive_c", "users") if prefix else self.wine.c_drive("users")
+        for base, _, names in os.walk(users):
             if name in names:
                 return open(os.path.join(base, name), encoding="utf-8").read()
         raise Failure("no %s in the prefix" % name)
@@ -1805,7 +1808,9 @@ class CafeMachine:
             process = wine.start(SETUP_WINDOWS_PATH, *switches)
             code = process.wait(120)
             wine.wait_for_programs()
-            check_same_tree(lobby, wine.c_drive("VeloraPlay"))
+            self.log = self.case.log_text(prefix=wine.prefix)
+            if code == 0:
+                check_same_tree(lobby, wine.c_drive("VeloraPlay"))
             shutil.rmtree(self.kept)
             keep_changed_files(wine.prefix, self.case.args.template, self.kept)
             return code
@@ -1891,6 +1896,7 @@ RESUME_SERVERS = {
     "part_changed_on_server": resume_servers.RangeServer,
     "nginx_killed_download_resumes": resume_servers.NginxServer,
     "cafe_cache": resume_servers.NginxServer,
+    "cafe_cache_with_a_damaged_copy": resume_servers.NginxServer,
 }
 
 
@@ -2355,6 +2361,32 @@ def case_update_download_benchmark(case):
     print("BENCH update after a 1 MiB file of a 200 MiB / 7,000-file lobby changed: MiB "
           "downloaded vs its folder's archive | %.2f | %.2f | %.3f"
           % (fetched / (1 << 20), whole / (1 << 20), fetched / whole))
+
+
+def case_cafe_cache_with_a_damaged_copy(case):
+    """The cafe's cache holds a copy of an archive with a byte changed (the origin served it so
+    for a while): the installation's first attempt gets that copy, its retry asks for a fresh one,
+    which the cache fetches from the origin and keeps instead, and the installation completes."""
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        core = os.path.join(case.out, case.archive("core"))
+        published = os.path.join(case.folder, "published-core")
+        shutil.move(core, published)
+        altered_copy(published, core)
+        proxy = urllib.request.ProxyHandler({"http": "http://127.0.0.1:%d" % cache.port})
+        url = "http://127.0.0.1:%d/%s" % (case.port, os.path.basename(core))
+        urllib.request.build_opener(proxy).open(url).read()
+        os.replace(published, core)
+        machine = CafeMachine(case, 0)
+        check_equal(machine.run(cache.port, case.args.lobby, "/S"), 0,
+                    "the exit code of the installation")
+        check(os.path.basename(core) + " does not match" in machine.log,
+              "the log does not tell the cached copy did not match:\n" + machine.log)
+        check_equal([verdict for uri, verdict in cache.verdicts() if uri.endswith(core[-20:])],
+                    ["MISS", "HIT", "BYPASS"], "the cache's verdicts on the archive")
+    finally:
+        cache.stop()
 
 
 # The load simulation: installations replayed from one real installation's log, so many at once.
