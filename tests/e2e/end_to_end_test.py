@@ -1786,8 +1786,8 @@ class CafeMachine:
     each run from the template and removed after it; between runs only the files it changed are
     kept (a prefix takes some 600 MB)."""
 
-    def __init__(self, case, number):
-        self.case = case
+    def __init__(self, case, number, setup):
+        self.case, self.setup = case, setup
         self.folder = os.path.join(case.folder, "machine-%02d" % number)
         self.kept = os.path.join(self.folder, "kept")
         os.makedirs(self.kept, exist_ok=True)
@@ -1804,7 +1804,7 @@ class CafeMachine:
                 check_equal(wine.run("reg", "add", INTERNET_SETTINGS, "/v", name, "/t", kind,
                                      "/d", value, "/f")[0], 0, "setting " + name)
             os.makedirs(wine.c_drive("dist"), exist_ok=True)
-            shutil.copy2(self.case.wine.c_drive("dist", SETUP_NAME), wine.c_drive("dist"))
+            shutil.copy2(self.setup, wine.c_drive("dist", SETUP_NAME))
             process = wine.start(SETUP_WINDOWS_PATH, *switches)
             code = process.wait(120)
             wine.wait_for_programs()
@@ -1817,6 +1817,16 @@ class CafeMachine:
         finally:
             wine.stop()
             shutil.rmtree(wine.prefix, ignore_errors=True)
+
+
+def setup_for_machines(case):
+    """The case's branded setup.exe, moved out of its prefix, which is then removed: the machines
+    have prefixes of their own."""
+    setup = os.path.join(case.folder, SETUP_NAME)
+    case.wine.stop()
+    shutil.move(case.wine.c_drive("dist", SETUP_NAME), setup)
+    shutil.rmtree(case.wine.prefix)
+    return setup
 
 
 def keep_changed_files(prefix, template, kept):
@@ -1878,7 +1888,8 @@ def case_cafe_cache(case):
                                      os.path.join(case.folder, "cafe.log"))
     try:
         first = case.answer_archives()
-        machines = [CafeMachine(case, number) for number in range(CAFE_MACHINES)]
+        setup = setup_for_machines(case)
+        machines = [CafeMachine(case, number, setup) for number in range(CAFE_MACHINES)]
         run_cafe(case, cache, machines, case.args.lobby, first)
         second = publish_second_release(case)
         run_cafe(case, cache, machines, os.path.join(case.folder, "second-lobby"),
@@ -2378,7 +2389,7 @@ def case_cafe_cache_with_a_damaged_copy(case):
         url = "http://127.0.0.1:%d/%s" % (case.port, os.path.basename(core))
         urllib.request.build_opener(proxy).open(url).read()
         os.replace(published, core)
-        machine = CafeMachine(case, 0)
+        machine = CafeMachine(case, 0, setup_for_machines(case))
         check_equal(machine.run(cache.port, case.args.lobby, "/S"), 0,
                     "the exit code of the installation")
         check(os.path.basename(core) + " does not match" in machine.log,
