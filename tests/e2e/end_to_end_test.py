@@ -1859,7 +1859,7 @@ def origin_fetches(case, since):
         path = line.split()[1].lstrip("/")
         if path.endswith(".7z"):
             requests, sent = fetched.get(path, (0, 0))
-            fetched[path] = (requests + 1, sent + int(line.rsplit("sent=", 1)[1].split()[0]))
+            fetched[path] = (requests + 1, sent + resume_servers.sent_bytes(line))
     return fetched
 
 
@@ -2414,7 +2414,7 @@ class LoadCase(Case):
 
 def origin_bytes(case, since):
     """The body bytes the origin sent from its log line since on."""
-    return sum(int(line.rsplit("sent=", 1)[1].split()[0]) for line in case.server.requests()[since:])
+    return sum(resume_servers.sent_bytes(line) for line in case.server.requests()[since:])
 
 
 def case_load_simulation_benchmark(case):

@@ -6,7 +6,7 @@ and answers its requests() and stop(), so that a case can stand it in for the de
                  its Range header ("RANGE PATH VALUE") and the bytes sent ("SENT PATH BYTES")
   NginxServer    Debian's nginx with the project's tools/nginx/release.conf, started as a plain
                  program in a folder of its own (not the system's service), its access log in the
-                 same lines: "METHOD URI STATUS range=RANGE sent=BYTES"
+                 same lines: "METHOD URI STATUS range=RANGE sent=BYTES cache=-"
   CafeCache      Debian's nginx with tools/nginx/cafe-cache.conf, the proxy of a cafe's machines,
                  its log in the same lines with the cache's verdict: "... cache=HIT"
 """
@@ -84,6 +84,11 @@ RELEASE_SERVER = """\
 """
 
 
+def sent_bytes(line):
+    """The body bytes of one line of an nginx server's log."""
+    return int(line.rsplit(" sent=", 1)[1].split()[0])
+
+
 class NginxServer:
     """nginx serving root on 127.0.0.1:port with the release configuration, at about rate bytes
     per second per connection, from a prefix folder beside log."""
@@ -123,7 +128,7 @@ class NginxServer:
             return [line.rstrip("\n") for line in f]
 
     def sent(self, name, since=0):
-        return sum(int(line.rsplit("sent=", 1)[1]) for line in self.requests()[since:]
+        return sum(sent_bytes(line) for line in self.requests()[since:]
                    if line.startswith("GET /%s " % name))
 
     def ranges(self, name, since=0):
