@@ -272,6 +272,12 @@ bool URLToFile(const std::string& url, const std::string& filePath, const std::s
     input->filePath = filePath;
     input->postData = AnsiToUtf8(postData);
     input->headers = headers;
+    // Nor may a cache on the way (a proxy's) answer with its copy, which may be the one that did
+    // not match: it fetches the file anew.
+    if (!useCache) {
+        input->headers.emplace("Cache-Control", "no-cache");
+        input->headers.emplace("Pragma", "no-cache");
+    }
     input->tag = tag;
     return SubmitTask(input);
 }

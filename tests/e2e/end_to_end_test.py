@@ -23,10 +23,12 @@ import sys
 import threading
 import time
 import traceback
+import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
 import installer_session as session  # noqa: E402
+import load_replay  # noqa: E402
 import resume_servers  # noqa: E402
 
 SETUP_NAME = "setup.web.1001.exe"
@@ -214,9 +216,11 @@ class Case:
         except subprocess.TimeoutExpired:
             raise Failure("the installer window did not close within %d s" % timeout)
 
-    def log_text(self, name=LOG_NAME):
-        """The log the installer wrote into the temporary folder of the prefix's user."""
-        for base, _, names in os.walk(self.wine.c_drive("users")):
+    def log_text(self, name=LOG_NAME, prefix=None):
+        """The log the installer wrote into the temporary folder of the user of prefix (the
+        case's by default)."""
+        users = os.path.join(prefix, "drive_c", "users") if prefix else self.wine.c_drive("users")
+        for base, _, names in os.walk(users):
             if name in names:
                 return open(os.path.join(base, name), encoding="utf-8").read()
         raise Failure("no %s in the prefix" % name)
@@ -867,6 +871,67 @@ def case_archive_missing_from_server(case):
     answers = [line for line in case.server.log_lines() if line.startswith("GET /%s " % media)]
     check_equal(len(answers), 6, "requests for " + media)
     check_equal({line.split()[2] for line in answers}, {"404"}, "the logged statuses")
+
+def altered_copy(source, target):
+    """target: the bytes of source with one in the middle changed, the size kept."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    data[len(data) // 2] ^= 0xFF
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+def named_digests(folder):
+    """{name: SHA-256} of the files in folder."""
+    return {name: hashlib.sha256(open(os.path.join(folder, name), "rb").read()).hexdigest()
+            for name in os.listdir(folder)}
+
+
+def case_mirrors_down_altered_and_good(case):
+    """The answer's folder lacks the archives, and of the three mirrors the embedded configuration
+    names one is down, one serves every archive with a byte changed and the third as published:
+    each archive comes from the third within its first attempt, the log naming every address
+    tried, and nothing of the altered copies is installed or left in "Download"."""
+    archives = case.answer_archives()
+    folders = {kind: os.path.join(case.folder, kind) for kind in ("good", "altered")}
+    for folder in folders.values():
+        os.makedirs(folder)
+    for name in archives:
+        shutil.move(os.path.join(case.out, name), os.path.join(folders["good"], name))
+        altered_copy(os.path.join(folders["good"], name), os.path.join(folders["altered"], name))
+    mirrors = {"down": session.free_port()}
+    servers = {}
+    try:
+        for kind, folder in folders.items():
+            mirrors[kind] = session.free_port()
+            servers[kind] = session.DemoServer(folder, mirrors[kind],
+                                               os.path.join(case.folder, kind + ".log"))
+        addresses = {kind: "http://127.0.0.1:%d/" % port for kind, port in mirrors.items()}
+        case.install_copy(case.args.setup, app_values=[
+            ("mirrors", " ".join(addresses[kind] for kind in ("down", "altered", "good")))])
+        check_equal(run_silent(case, "/S"), 0, "the exit code of the installation")
+        check_same_tree(case.args.lobby, case.wine.c_drive("VeloraPlay"))
+        check_equal(named_digests(case.wine.c_drive("VeloraPlay", "Download")),
+                    named_digests(folders["good"]), "the download folder's files")
+        log = case.log_text()
+        origin = "http://127.0.0.1:%d/" % case.port
+        for name in archives:
+            for address, outcome in ((origin, "failed"), (addresses["down"], "failed"),
+                                     (addresses["altered"], "complete"),
+                                     (addresses["good"], "complete")):
+                line = re.search(r"archive %s %s%s attempt 1: .*%s" % (
+                    re.escape(name), re.escape(address), re.escape(name), outcome), log)
+                check(line, "the log has no first attempt at %s from %s, %s:\n%s"
+                      % (name, address, outcome, log))
+            check("trying the next address " + addresses["good"] + name in log,
+                  "the log does not name the move to the third mirror for " + name)
+        check(" attempt 2:" not in log, "an attempt counted before every address was tried")
+        check_equal(sorted(servers["good"].requests()), sorted("GET /" + n for n in archives),
+                    "the requests to the good mirror")
+    finally:
+        for server in servers.values():
+            server.stop()
+
 
 # The keyboard: xdotool key events only. Without a window manager the X server hands the keys to
 # the window under the pointer, so the pointer rests on the header picture, away from every button.
@@ -1711,11 +1776,138 @@ def case_nginx_killed_download_resumes(case):
               for r in case.requests()[first_run:]), "nginx answered no Range request with 206")
 
 
+# The machines of the cafe case, each a prefix of its own behind the cafe's cache.
+CAFE_MACHINES = 20
+INTERNET_SETTINGS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"
+
+
+class CafeMachine:
+    """One machine of a cafe: a prefix of its own whose HTTP proxy is the cafe's cache, made for
+    each run from the template and removed after it; between runs only the files it changed are
+    kept (a prefix takes some 600 MB)."""
+
+    def __init__(self, case, number, setup):
+        self.case, self.setup = case, setup
+        self.folder = os.path.join(case.folder, "machine-%02d" % number)
+        self.kept = os.path.join(self.folder, "kept")
+        os.makedirs(self.kept, exist_ok=True)
+
+    def run(self, cache_port, lobby, *switches, env=()):
+        """setup.exe with switches in this machine; gives its exit code once it has checked
+        that the installed files are lobby's."""
+        wine = session.WineSession(self.folder, self.case.args.template, self.case.xvfb.display)
+        try:
+            shutil.copytree(self.kept, wine.prefix, dirs_exist_ok=True, symlinks=True)
+            wine.env.update(env)
+            for name, kind, value in (("ProxyEnable", "REG_DWORD", "1"),
+                                      ("ProxyServer", "REG_SZ", "http=127.0.0.1:%d" % cache_port)):
+                check_equal(wine.run("reg", "add", INTERNET_SETTINGS, "/v", name, "/t", kind,
+                                     "/d", value, "/f")[0], 0, "setting " + name)
+            os.makedirs(wine.c_drive("dist"), exist_ok=True)
+            shutil.copy2(self.setup, wine.c_drive("dist", SETUP_NAME))
+            process = wine.start(SETUP_WINDOWS_PATH, *switches)
+            code = process.wait(120)
+            wine.wait_for_programs()
+            self.log = self.case.log_text(prefix=wine.prefix)
+            if code == 0:
+                check_same_tree(lobby, wine.c_drive("VeloraPlay"))
+            shutil.rmtree(self.kept)
+            keep_changed_files(wine.prefix, self.case.args.template, self.kept)
+            return code
+        finally:
+            wine.stop()
+            shutil.rmtree(wine.prefix, ignore_errors=True)
+
+
+def setup_for_machines(case):
+    """The case's branded setup.exe, moved out of its prefix, which is then removed: the machines
+    have prefixes of their own."""
+    setup = os.path.join(case.folder, SETUP_NAME)
+    case.wine.stop()
+    shutil.move(case.wine.c_drive("dist", SETUP_NAME), setup)
+    shutil.rmtree(case.wine.prefix)
+    return setup
+
+
+def keep_changed_files(prefix, template, kept):
+    """Copies into kept every file of prefix that the template lacks or holds otherwise."""
+    for base, _, names in os.walk(prefix):
+        relative = os.path.relpath(base, prefix)
+        for name in names:
+            path = os.path.join(base, name)
+            twin = os.path.join(template, relative, name)
+            if os.path.islink(path):
+                continue
+            if os.path.isfile(twin) and (os.stat(twin).st_size, os.stat(twin).st_mtime_ns) == (
+                    os.stat(path).st_size, os.stat(path).st_mtime_ns):
+                continue
+            os.makedirs(os.path.join(kept, relative), exist_ok=True)
+            shutil.copy2(path, os.path.join(kept, relative, name))
+
+
+def later_time_zone():
+    """A time zone five hours ahead of the host's: the machines' clocks then tell a later time,
+    as on a later day, and they ask for the answer at another ten-minute timestamp."""
+    hours = time.localtime().tm_gmtoff // 3600 + 5
+    return {"TZ": "LATER%+d" % -hours}
+
+
+def origin_fetches(case, since):
+    """{path: (requests, bytes)} of the archives the origin sent from its log line since on."""
+    fetched = {}
+    for line in case.server.requests()[since:]:
+        path = line.split()[1].lstrip("/")
+        if path.endswith(".7z"):
+            requests, sent = fetched.get(path, (0, 0))
+            fetched[path] = (requests + 1, sent + resume_servers.sent_bytes(line))
+    return fetched
+
+
+def run_cafe(case, cache, machines, lobby, archives, env=()):
+    """Runs a silent installation of lobby on every machine through cache; checks that the
+    origin sent each of archives once, all of it, and nothing else, and only through the
+    cache."""
+    since = len(case.server.requests())
+    for machine in machines:
+        check_equal(machine.run(cache.port, lobby, "/S", env=env), 0, "the exit code of the installation")
+    sizes = {name: os.path.getsize(os.path.join(case.out, name)) for name in archives}
+    check_equal(origin_fetches(case, since), {name: (1, size) for name, size in sizes.items()},
+                "(requests, bytes) of each archive at the origin")
+    direct = [line for line in case.server.requests()[since:] if " range=bytes=" not in line]
+    check_equal(direct, [], "requests that reached the origin without the cache")
+    answers = [line for line in case.server.requests()[since:] if "/install.ini?" in line]
+    # The answer's timestamp may turn to the next ten minutes during the installations.
+    check(1 <= len(answers) <= 2, "the origin was asked for the answer %d times" % len(answers))
+
+
+def case_cafe_cache(case):
+    """Twenty silent installations in twenty prefixes whose proxy (set in their registry) is the
+    cafe's cache fetch every archive from the origin once, and their updates to a release with
+    one group changed fetch that group once and nothing else."""
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        first = case.answer_archives()
+        setup = setup_for_machines(case)
+        machines = [CafeMachine(case, number, setup) for number in range(CAFE_MACHINES)]
+        run_cafe(case, cache, machines, case.args.lobby, first)
+        second = publish_second_release(case)
+        run_cafe(case, cache, machines, os.path.join(case.folder, "second-lobby"),
+                 sorted(set(second) - set(first)), later_time_zone())
+        hits = [uri for uri, verdict in cache.verdicts() if verdict == "HIT"]
+        print("%d machines, %d requests to the cache, %d answered from it"
+              % (CAFE_MACHINES, len(cache.requests()), len(hits)))
+    finally:
+        cache.stop()
+
+
 RESUME_SERVERS = {
     "killed_download_resumes": resume_servers.RangeServer,
     "server_ignoring_range": resume_servers.RangeIgnoringServer,
     "part_changed_on_server": resume_servers.RangeServer,
     "nginx_killed_download_resumes": resume_servers.NginxServer,
+    "cafe_cache": resume_servers.NginxServer,
+    "cafe_cache_with_a_damaged_copy": resume_servers.NginxServer,
 }
 
 
@@ -2182,6 +2374,87 @@ def case_update_download_benchmark(case):
           % (fetched / (1 << 20), whole / (1 << 20), fetched / whole))
 
 
+def case_cafe_cache_with_a_damaged_copy(case):
+    """The cafe's cache holds a copy of an archive with a byte changed (the origin served it so
+    for a while): the installation's first attempt gets that copy, its retry asks for a fresh one,
+    which the cache fetches from the origin and keeps instead, and the installation completes."""
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        core = os.path.join(case.out, case.archive("core"))
+        published = os.path.join(case.folder, "published-core")
+        shutil.move(core, published)
+        altered_copy(published, core)
+        proxy = urllib.request.ProxyHandler({"http": "http://127.0.0.1:%d" % cache.port})
+        url = "http://127.0.0.1:%d/%s" % (case.port, os.path.basename(core))
+        urllib.request.build_opener(proxy).open(url).read()
+        os.replace(published, core)
+        machine = CafeMachine(case, 0, setup_for_machines(case))
+        check_equal(machine.run(cache.port, case.args.lobby, "/S"), 0,
+                    "the exit code of the installation")
+        check(os.path.basename(core) + " does not match" in machine.log,
+              "the log does not tell the cached copy did not match:\n" + machine.log)
+        check_equal([verdict for uri, verdict in cache.verdicts() if uri.endswith(core[-20:])],
+                    ["MISS", "HIT", "BYPASS"], "the cache's verdicts on the archive")
+    finally:
+        cache.stop()
+
+
+# The load simulation: installations replayed from one real installation's log, so many at once.
+LOAD_INSTALLATIONS = 1000
+LOAD_CONCURRENCY = 50
+
+
+class LoadCase(Case):
+    """The release served by nginx with the release configuration, as fast as it can."""
+
+    def make_server(self, log):
+        return resume_servers.NginxServer(self.out, self.port, log)
+
+
+def origin_bytes(case, since):
+    """The body bytes the origin sent from its log line since on."""
+    return sum(resume_servers.sent_bytes(line) for line in case.server.requests()[since:])
+
+
+def case_load_simulation_benchmark(case):
+    """A real silent installation against nginx with the release configuration gives the log
+    whose requests 1,000 simulated installations replay, 50 at a time, straight to that nginx and
+    then through the cafe's cache: requests per second, the origin's bytes, the answer's p99."""
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the installation")
+    pattern = load_replay.requests_of_log(case.log_text())
+    check(len(pattern) > 1 and "/install.ini?" in pattern[0][0], "the log's requests: %s" % pattern)
+    since = len(case.server.requests())
+    direct = load_replay.Replay(pattern, LOAD_INSTALLATIONS, LOAD_CONCURRENCY, case.port)
+    direct_origin = origin_bytes(case, since)
+    cache = resume_servers.CafeCache(case.out, session.free_port(),
+                                     os.path.join(case.folder, "cafe.log"))
+    try:
+        since = len(case.server.requests())
+        cafe = load_replay.Replay(pattern, LOAD_INSTALLATIONS, LOAD_CONCURRENCY, cache.port,
+                                  proxy=True)
+        cafe_origin = origin_bytes(case, since)
+        verdicts = cache.verdicts()
+    finally:
+        cache.stop()
+    for replay in (direct, cafe):
+        check_equal(replay.failures, [], "the failed requests of the replay")
+    hits = sum(1 for _, verdict in verdicts if verdict == "HIT")
+    print("each installation: %d requests, %d bytes; %d of %d requests answered by the cache"
+          % (len(pattern), direct.body_bytes // LOAD_INSTALLATIONS, hits, len(verdicts)))
+    print("BENCH 1,000 installations replayed: requests/s through the cafe cache vs straight "
+          "from nginx | %.0f | %.0f | %.2f" % (cafe.requests_per_second(),
+                                               direct.requests_per_second(),
+                                               cafe.requests_per_second()
+                                               / direct.requests_per_second()))
+    print("BENCH 1,000 installations replayed: origin MiB through the cafe cache vs straight | "
+          "%.2f | %.2f | %.4f" % (cafe_origin / (1 << 20), direct_origin / (1 << 20),
+                                  cafe_origin / direct_origin))
+    print("BENCH 1,000 installations replayed: p99 of the answer through the cafe cache vs "
+          "straight, ms | %.1f | %.1f | %.2f" % (cafe.answer_p99_ms(), direct.answer_p99_ms(),
+                                                 cafe.answer_p99_ms() / direct.answer_p99_ms()))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 
@@ -2192,6 +2465,7 @@ UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
 CASE_TYPES = {"republish_during_install": GatedCase,
               "whole_install_benchmark": UnthrottledCase,
               "update_download_benchmark": UnthrottledCase,
+              "load_simulation_benchmark": LoadCase,
               "start_screen_at_150_and_200_percent": LargeScreenCase,
               "quick_install_at_200_percent": LargeScreenCase}
 

@@ -463,6 +463,22 @@ TEST_F(UrlTasks, ExtraHeadersAreSentInNameOrderAndEmptyOnesAreLeftOut)
     EXPECT_EQ(echo.find("lost"), std::string::npos) << echo;
 }
 
+// A download that must not come from the cache (a retry after a copy that did not match) tells
+// the caches on the way too, a proxy's among them; the first attempt lets them answer.
+TEST_F(UrlTasks, ADownloadWithoutTheCacheAsksProxiesForAFreshCopy)
+{
+    std::string folder = ScratchFolder("fresh");
+    std::string url = TestServerUrl() + "/_test/headers";
+    ASSERT_TRUE(URLToFile(url, folder + "cached", "cached", "", HeaderMap(), true));
+    ASSERT_TRUE(URLToFile(url, folder + "fresh", "fresh", "", HeaderMap(), false));
+    ASSERT_TRUE(WaitForReports(2));
+    std::string cached = ReadFile(folder + "cached"), fresh = ReadFile(folder + "fresh");
+    for (const char* line : {"Cache-Control: no-cache\n", "Pragma: no-cache\n"}) {
+        EXPECT_EQ(cached.find(line), std::string::npos) << cached;
+        EXPECT_NE(fresh.find(line), std::string::npos) << fresh;
+    }
+}
+
 TEST_F(UrlTasks, TwoTextTasksOnOneWorkerReportEachItsOwnContent)
 {
     WriteFile(ServedPath("first.txt"), std::string(5000, 'a'));

@@ -3,8 +3,8 @@
 OUT_DIR the example names, its server block (with a copy of tools/nginx/release.conf where it
 includes one) served by Debian's nginx as a plain program on 127.0.0.1, and the answer asked for
 at the path of the README's url_config, as the installer asks: it must come back byte for byte,
-not cached, and every archive it names must be served from the same folder, a Range request
-answered with 206 and the rest of the file.
+kept by shared caches for its ten minutes, and every archive it names must be served from the
+same folder, a Range request answered with 206 and the rest of the file, kept for good.
 
     nginx_example_test.py
 
@@ -28,6 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 README = os.path.join(ROOT, "README.md")
 PUBLISH = os.path.join(ROOT, "tools", "publish")
 RELEASE_CONF = os.path.join(ROOT, "tools", "nginx", "release.conf")
+# The answer's address changes every ten minutes; an archive's name never names other bytes.
+ANSWER_CACHING = "public, max-age=600"
+ARCHIVE_CACHING = "public, max-age=31536000, immutable"
 
 WRAPPER = """\
 daemon off;
@@ -115,7 +118,7 @@ def check(port, url, out_dir):
     if status != 200 or body != answer:
         return ["GET %s: %d, %s" % (url.path, status, "the answer" if body == answer else
                                     "not the published install.ini")]
-    if headers.get("Cache-Control") != "no-cache":
+    if headers.get("Cache-Control") != ANSWER_CACHING:
         problems.append("the answer is sent with Cache-Control %r" % headers.get("Cache-Control"))
     config = configparser.ConfigParser()
     config.optionxform = str
@@ -123,10 +126,13 @@ def check(port, url, out_dir):
     for archive in config["FILES"]:
         with open(os.path.join(out_dir, archive), "rb") as f:
             content = f.read()
-        status, _, body = fetch(port, url.hostname, "%s/%s" % (folder, archive),
-                                {"Range": "bytes=10-"})
+        status, headers, body = fetch(port, url.hostname, "%s/%s" % (folder, archive),
+                                      {"Range": "bytes=10-"})
         if status != 206 or body != content[10:]:
             problems.append("GET %s/%s with Range: %d" % (folder, archive, status))
+        if headers.get("Cache-Control") != ARCHIVE_CACHING:
+            problems.append("%s is sent with Cache-Control %r" % (archive,
+                                                                 headers.get("Cache-Control")))
     return problems
 
 

@@ -236,6 +236,8 @@ TEST(InstallerConfigCheck, NamesTheLineOfEveryMistake)
         {replaced("caption = Orbit\r", "captoin = Orbit\r"), false, 4, "unknown key 'captoin'"},
         {replaced("size = 646, 442", "size = big"), false, 5, "is no size"},
         {replaced("http://dl", "ftp://dl"), false, 7, "is no http:// or https:// address"},
+        {replaced("layer = MainLayer\r\n", "layer = MainLayer\r\nmirrors = http://a/ ftp://b/\r\n"),
+         false, 7, "names ftp://b/, no http:// or https:// address"},
         {replaced("255, 0, 255", "255, 0"), false, 13, "is no colour"},
         {replaced("[App.1001]", "[App.1001"), false, 8, "is no section header"},
         {replaced("layer = MainLayer\r\n", ""), false, 0, "no layer in [App]"},
@@ -253,6 +255,11 @@ TEST(InstallerConfigCheck, NamesTheLineOfEveryMistake)
             << c.holds << ": " << problems.front().text;
     }
     EXPECT_TRUE(CheckInstallerConfig(replaced("public_key = " + key + "\r\n", ""), true).empty());
+    EXPECT_TRUE(
+        CheckInstallerConfig(replaced("[App.1001]\r\n", "[App.1001]\r\nmirrors = "
+                                                        "http://a/v/ \t HTTPS://b:8443/\r\n"),
+                             false)
+            .empty());
 }
 
 std::string IconFileBytes(uint32_t size, uint32_t offset, const std::string& image)

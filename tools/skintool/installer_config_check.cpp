@@ -19,6 +19,7 @@ enum class Form {
     kSize,        // "W, H", both whole numbers above 0 (App size: the window)
     kWholeNumber, // digits (App max_archive_mb)
     kAddress,     // http:// or https:// (App url_config, url_protocol)
+    kAddresses,   // such addresses separated by blanks, or none (App mirrors)
     kColour,      // "r, g, b", each 0 to 255 (RES mask_color)
     kPublicKey,   // base64 of the 64-byte X||Y of a P-256 point (App public_key)
 };
@@ -37,6 +38,7 @@ const std::map<std::string, std::vector<KeyRule>, IniNameLess> kSections = {
       {"layer", Form::kText, true},
       {"url_config", Form::kAddress, true},
       {"url_protocol", Form::kAddress, false},
+      {"mirrors", Form::kAddresses, false},
       {"install_dir", Form::kText, false},
       {"default_install_dir", Form::kText, false},
       {"max_archive_mb", Form::kWholeNumber, false},
@@ -108,6 +110,12 @@ std::string FormProblem(Form form, const std::string& value)
         return StartsWithNoCase(value, "http://") || StartsWithNoCase(value, "https://")
                    ? ""
                    : "is no http:// or https:// address";
+    case Form::kAddresses:
+        for (const std::string& word : SplitString(value, " \t", true)) {
+            if (!word.empty() && !FormProblem(Form::kAddress, word).empty())
+                return "names " + word + ", no http:// or https:// address";
+        }
+        return "";
     case Form::kColour: return NumbersUpTo(value, 3, 0, 255) ? "" : "is no colour \"R, G, B\"";
     case Form::kPublicKey:
         if (!DecodeBase64(value, key) || key.size() != 64)
