@@ -5,6 +5,9 @@
 //
 //   product     NAME                    the product whose installation this is (its first line)
 //   file        PATH                    an extracted or downloaded file
+//   file-stamp  PATH SIZE TIME          the size and last-write time (FILETIME) the extracted
+//                                       file PATH had when the installation wrote it, so that
+//                                       an update can tell it unchanged
 //   folder      PATH                    a folder the installation created
 //   shortcut    CSIDL NAME              NAME.lnk in the special folder CSIDL
 //   registry    ROOT KEY                the Uninstall entry, a whole key; ROOT is HKCU or HKLM
@@ -17,12 +20,14 @@
 // (install/product_identity.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 enum class ManifestKind {
     Product,
     File,
+    FileStamp,
     Folder,
     Shortcut,
     Registry,
@@ -36,15 +41,18 @@ enum class ManifestKind {
 // fills all of them, so that nothing that acts on an entry can ask for a field the line lacked.
 struct ManifestEntry {
     ManifestKind kind = ManifestKind::File;
-    std::string path;    // File, Folder, Ini: PATH; Uninstaller: NAME
+    std::string path;    // File, FileStamp, Folder, Ini: PATH; Uninstaller: NAME
     std::string name;    // Product, Shortcut: NAME
     int csidl = 0;       // Shortcut: CSIDL, 0 to 999
     std::string root;    // Registry: ROOT
     std::string key;     // Registry, Ini: KEY
     std::string section; // Ini: SECTION
+    uint64_t size = 0;   // FileStamp: SIZE, in bytes
+    uint64_t time = 0;   // FileStamp: TIME, the last write in 100 ns since 1601 (UTC)
 
     static ManifestEntry Product(const std::string& name);
     static ManifestEntry File(const std::string& path);
+    static ManifestEntry FileStamp(const std::string& path, uint64_t size, uint64_t time);
     static ManifestEntry Folder(const std::string& path);
     static ManifestEntry Shortcut(int csidl, const std::string& name);
     static ManifestEntry Registry(const std::string& root, const std::string& key);

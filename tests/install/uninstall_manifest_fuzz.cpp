@@ -64,6 +64,7 @@ void CheckAccepted(const ManifestEntry& entry)
     Require(reread.size() == 1 && reread[0] == entry);
     switch (entry.kind) {
     case ManifestKind::File:
+    case ManifestKind::FileStamp:
     case ManifestKind::Folder:
     case ManifestKind::Ini: Require(StaysBelowFolder(entry.path)); break;
     case ManifestKind::Uninstaller: Require(IsOneComponent(entry.path)); break;
