@@ -2244,6 +2244,83 @@ def case_links_at_removal(case):
               + skipped)
 
 
+# Release 1's files that release 2 no longer has: removed while as the installer wrote them, kept
+# when the player changed one, a link is planted in place of one or of its folder, or its record
+# has no stamp.
+RELEASE_1_ONLY = {"old/gone.txt": b"release 1\r\n", "old/deep/gone.txt": b"release 1, deeper\r\n",
+                  "keep/edited.txt": b"release 1's settings\r\n",
+                  "mine/dropped.txt": b"release 1\r\n", "linked/victim.txt": b"release 1\r\n",
+                  "linked.txt": b"release 1\r\n", "unstamped.txt": b"release 1\r\n"}
+EDITED = "keep/edited.txt"
+PLAYER_FILE = "mine/player.txt"
+# Its stamp is taken out of the manifest, as earlier versions recorded files.
+UNSTAMPED = "unstamped.txt"
+
+
+def case_update_removes_what_the_release_no_longer_has(case):
+    """Release 2 drops files of release 1 and changes readme.txt: the update removes the dropped
+    files still as installed and the folders they leave empty; the one the player edited, the
+    file the player made, and what a link planted in a dropped folder leads to stay byte for
+    byte, and so does a file whose record has no stamp (as earlier versions wrote it); the
+    installed tree is release 2's."""
+    first_lobby = os.path.join(case.folder, "first-lobby")
+    shutil.copytree(case.args.lobby, first_lobby)
+    for name, data in RELEASE_1_ONLY.items():
+        os.makedirs(os.path.dirname(os.path.join(first_lobby, name)), exist_ok=True)
+        with open(os.path.join(first_lobby, name), "wb") as f:
+            f.write(data)
+    publish_release(first_lobby, case.out, case.args.key)
+    check_equal(run_silent(case, "/S"), 0, "the exit code of installing release 1")
+    installed = case.wine.c_drive("VeloraPlay")
+    with open(os.path.join(installed, EDITED), "ab") as f:
+        f.write(b"volume=3\r\n")
+    with open(os.path.join(installed, PLAYER_FILE), "wb") as f:
+        f.write(b"the player's own\r\n")
+    # Moved, a folder and a file keep size and time: followed, the links planted in their places
+    # would lead to files as the installer wrote them.
+    outside = case.wine.c_drive("Outside")
+    os.makedirs(outside)
+    for name in ("linked", "linked.txt"):
+        os.rename(os.path.join(installed, name), os.path.join(outside, name))
+        os.symlink(os.path.join(outside, name), os.path.join(installed, name))
+    with open(case.wine.c_drive(*MANIFEST), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    with open(case.wine.c_drive(*MANIFEST), "wb") as f:
+        f.write(b"\r\n".join(line for line in lines
+                              if not line.startswith(b"file-stamp\t" + UNSTAMPED.encode())))
+    kept = {name: open(os.path.join(installed, name), "rb").read()
+            for name in (EDITED, PLAYER_FILE, UNSTAMPED)}
+    outside_before = folder_contents(outside)
+
+    second = publish_second_release(case)
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the update")
+    check_same_tree(os.path.join(case.folder, "second-lobby"), installed)
+    for name in ("old", "mine/dropped.txt"):
+        check(not os.path.lexists(os.path.join(installed, name)), "the update left " + name)
+    for name, data in kept.items():
+        check_equal(open(os.path.join(installed, name), "rb").read(), data, "the kept " + name)
+    check_equal(folder_contents(outside), outside_before, "what the links lead to")
+    check_equal(sorted(os.listdir(installed)), sorted(os.listdir(os.path.join(
+        case.folder, "second-lobby")) + ["Download", "installed_release.ini", "keep", "linked",
+                                         "linked.txt", "mine", UNSTAMPED, "uninstall.exe",
+                                         "uninstall.manifest"]),
+                "the install folder after the update")
+    case.check_log_names("update: removed old\\gone.txt, which the release no longer has",
+                         "update: removed old\\deep\\gone.txt, which the release no longer has",
+                         "update: folder old\\deep removed, left empty",
+                         "update: folder old removed, left empty",
+                         "update: kept keep\\edited.txt: changed since it was written",
+                         "update: kept linked\\victim.txt: it passes a link",
+                         "update: kept linked.txt: it passes a link",
+                         "update: kept unstamped.txt: no record of it as written",
+                         "update: folder mine kept (not empty)")
+    manifest = open(case.wine.c_drive(*MANIFEST), encoding="utf-8", newline="").read()
+    check("old\\gone.txt" not in manifest and "file\tkeep\\edited.txt\r\n" in manifest,
+          "the manifest after the update:\n" + manifest)
+    check_equal(sorted(n for n in os.listdir(os.path.join(installed, "Download"))),
+                sorted(second), "the archives in Download after the update")
+
+
 class UnthrottledCase(Case):
     """A case whose demo server sends as fast as it can, for the benchmark."""
 
