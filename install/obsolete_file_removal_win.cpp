@@ -60,7 +60,8 @@ private:
     LinkGuard guard_;
 };
 
-// What the installation wrote and keeps: the extracted files and the release it records.
+// What the installation wrote and keeps: the extracted files and the release it records. Every
+// archive of the release is extracted whole, so what the extractions wrote is all it has.
 std::vector<std::string> ReleasedFiles(const WrittenNames& written)
 {
     std::vector<std::string> released = {kInstalledReleaseFileName};
