@@ -34,12 +34,12 @@ public:
             linked.kind = FoundFile::ThroughLink;
             return linked;
         }
-        return FindFileStamp(PathInFolder(folder_, path));
+        return FindFileStamp(Path(path));
     }
 
     bool HoldsInstallation(const std::string& folder) const override
     {
-        return HoldsProductManifest(PathInFolder(folder_, folder));
+        return HoldsProductManifest(Path(folder));
     }
 
     std::string Folded(const std::string& path) const override
@@ -50,10 +50,9 @@ public:
         return WideToUtf8(wide);
     }
 
-    bool Unlinked(const std::string& path) const
-    {
-        return guard_.Unlinked(PathInFolder(folder_, path));
-    }
+    bool Unlinked(const std::string& path) const { return guard_.Unlinked(Path(path)); }
+
+    std::wstring Path(const std::string& path) const { return PathInFolder(folder_, path); }
 
 private:
     const std::string& folder_;
@@ -70,8 +69,7 @@ std::vector<std::string> ReleasedFiles(const WrittenNames& written)
     return released;
 }
 
-void RemoveFiles(const InstallFolderOnDisk& folder, ObsoleteFiles& decided,
-                 const std::string& installFolder)
+void RemoveFiles(const InstallFolderOnDisk& folder, ObsoleteFiles& decided)
 {
     for (const KeptFile& kept : decided.kept)
         Log("kept " + Utf8ToAnsi(kept.path) + ": " + kept.reason);
@@ -79,14 +77,15 @@ void RemoveFiles(const InstallFolderOnDisk& folder, ObsoleteFiles& decided,
         Log(Utf8ToAnsi(gone) + ", which the release no longer has, is gone already");
     for (ObsoleteEntry& file : decided.files) {
         // Checked again just before: a link may have been planted since the decision.
-        file.removed = folder.Unlinked(file.path) &&
-                       DeleteInstalledFile(PathInFolder(installFolder, file.path));
+        file.removed = folder.Unlinked(file.path) && DeleteInstalledFile(folder.Path(file.path));
+        const DWORD error = file.removed ? 0 : GetLastError();
         Log((file.removed ? "removed " : "could NOT remove ") + Utf8ToAnsi(file.path) +
-            ", which the release no longer has");
+            ", which the release no longer has" +
+            (file.removed ? "" : ", error " + std::to_string(error)));
     }
     for (ObsoleteEntry& emptied : decided.folders) {
-        emptied.removed = folder.Unlinked(emptied.path) &&
-                          RemoveDirectoryW(PathInFolder(installFolder, emptied.path).c_str());
+        emptied.removed =
+            folder.Unlinked(emptied.path) && RemoveDirectoryW(folder.Path(emptied.path).c_str());
         Log("folder " + Utf8ToAnsi(emptied.path) +
             (emptied.removed ? " removed, left empty" : " kept (not empty)"));
     }
@@ -104,7 +103,7 @@ void RemoveObsoleteFiles(const InstallRecordInputs& inputs)
     InstallFolderOnDisk folder(installFolder);
     ObsoleteFiles decided = FindObsoleteFiles(recorded, released, AnsiToUtf8(CurrentProduct().name),
                                               AnsiToUtf8(CurrentProduct().manifest), folder);
-    RemoveFiles(folder, decided, installFolder);
+    RemoveFiles(folder, decided);
     std::vector<ManifestEntry> after = RecordedAfterUpdate(recorded, released, decided, folder);
     if (after != recorded && !WriteManifestFile(installFolder, after))
         Log("the manifest could NOT be written without the files removed");
