@@ -1646,13 +1646,18 @@ def publish_lobby_with(case, name, content):
 
 def case_lobby_ships_uninstall_exe(case):
     """A lobby with a file named uninstall.exe keeps it byte for byte: the remover takes the next
-    free name, which the Uninstall entry names; started by a double-click, without /uninstall,
-    that remover asks once and removes the installation."""
+    free name, which the Uninstall entry names, and keeps it when an update to a release without
+    that file removes it; started by a double-click, without /uninstall, that remover asks once
+    and removes the installation."""
     own = publish_lobby_with(case, "uninstall.exe", b"the lobby's own uninstall.exe\r\n")
     check_equal(run_silent(case, "/S"), 0, "the exit code of the silent install")
     check(open(case.wine.c_drive("VeloraPlay", "uninstall.exe"), "rb").read() == own,
           "the lobby's uninstall.exe was overwritten by the installation")
     remover = "C:\\VeloraPlay\\uninstall-1.exe"
+    publish_second_release(case)
+    check_equal(run_silent(case, "/S"), 0, "the exit code of the update")
+    check(not os.path.exists(case.wine.c_drive("VeloraPlay", "uninstall.exe")),
+          "the update left the lobby's uninstall.exe, which its release no longer has")
     values = next(iter(uninstall_entry(case).values()), {})
     check_equal(values.get("UninstallString"), '"%s" /uninstall' % remover,
                 "the Uninstall entry's UninstallString")
