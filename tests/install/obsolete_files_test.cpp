@@ -77,16 +77,22 @@ std::vector<std::string> Paths(const std::vector<ObsoleteEntry>& entries)
     return paths;
 }
 
-std::map<std::string, std::string> Reasons(const std::vector<KeptFile>& kept)
+// What the decision says of each path it names: "removed", "gone", or why it keeps it.
+std::map<std::string, std::string> Verdicts(const ObsoleteFiles& decided)
 {
-    std::map<std::string, std::string> reasons;
-    for (const KeptFile& file : kept)
-        reasons[file.path] = file.reason;
-    return reasons;
+    std::map<std::string, std::string> verdicts;
+    for (const ObsoleteEntry& file : decided.files)
+        verdicts[file.path] = "removed";
+    for (const std::string& path : decided.gone)
+        verdicts[path] = "gone";
+    for (const KeptFile& file : decided.kept)
+        verdicts[file.path] = file.reason;
+    return verdicts;
 }
 
 const char kLink[] = "it passes a link (junction or symbolic link)";
 const char kChanged[] = "changed since it was written";
+const char kOutside[] = "path outside the install folder";
 
 TEST(ObsoleteFiles, RemovesOnlyRecordedFilesUnchangedSinceWrittenThatTheReleaseNoLongerHas)
 {
@@ -95,93 +101,60 @@ TEST(ObsoleteFiles, RemovesOnlyRecordedFilesUnchangedSinceWrittenThatTheReleaseN
         std::vector<ManifestEntry> recorded;
         std::vector<std::string> released;
         std::map<std::string, FoundFile> disk;
+        std::map<std::string, std::string> verdicts;
         std::set<std::string> installations;
-        std::vector<std::string> removed;
-        std::map<std::string, std::string> kept;
-        std::vector<std::string> gone;
     } rows[] = {
         {"unchanged, no longer released",
          Joined({Written("old.txt")}),
          {"new.txt"},
          {{"old.txt", kAsWritten}},
-         {},
-         {"old.txt"},
-         {},
-         {}},
+         {{"old.txt", "removed"}}},
         {"another size",
          Joined({Written("old.txt")}),
          {},
          {{"old.txt", OnDisk(FoundFile::File, 6, 100)}},
-         {},
-         {},
-         {{"old.txt", kChanged}},
-         {}},
+         {{"old.txt", kChanged}}},
         {"another time",
          Joined({Written("old.txt")}),
          {},
          {{"old.txt", OnDisk(FoundFile::File, 5, 101)}},
-         {},
-         {},
-         {{"old.txt", kChanged}},
-         {}},
+         {{"old.txt", kChanged}}},
         {"as one of two writes left it",
          Joined({Written("old.txt"), {ManifestEntry::FileStamp("old.txt", 9, 200)}}),
          {},
          {{"old.txt", OnDisk(FoundFile::File, 9, 200)}},
-         {},
-         {"old.txt"},
-         {},
-         {}},
+         {{"old.txt", "removed"}}},
         {"released still, in another letter case, or by the other separator",
          Joined({Written("Media\\Intro.TXT"), Written("maps/a.map")}),
          {"media\\intro.txt", "MAPS\\A.MAP"},
          {{"Media\\Intro.TXT", kAsWritten}, {"maps/a.map", kAsWritten}},
-         {},
-         {},
-         {},
          {}},
         {"a folder of the release now",
          Joined({Written("data")}),
          {"data\\x.bin"},
          {{"data", OnDisk(FoundFile::Other)}},
-         {},
-         {},
-         {},
          {}},
         {"recorded without a stamp (an earlier manifest)",
          Joined({{ManifestEntry::File("old.txt")}}),
          {},
          {{"old.txt", kAsWritten}},
-         {},
-         {},
-         {{"old.txt", "no record of it as written"}},
-         {}},
-        {"gone already", Joined({Written("old.txt")}), {}, {}, {}, {}, {}, {"old.txt"}},
+         {{"old.txt", "no record of it as written"}}},
+        {"gone already", Joined({Written("old.txt")}), {}, {}, {{"old.txt", "gone"}}},
         {"through a link",
          Joined({Written("maps\\old.map")}),
          {},
          {{"maps\\old.map", OnDisk(FoundFile::ThroughLink, 5, 100)}},
-         {},
-         {},
-         {{"maps\\old.map", kLink}},
-         {}},
+         {{"maps\\old.map", kLink}}},
         {"a folder in its place",
          Joined({Written("old")}),
          {},
          {{"old", OnDisk(FoundFile::Other)}},
-         {},
-         {},
-         {{"old", "it is no longer a file"}},
-         {}},
+         {{"old", "it is no longer a file"}}},
         {"outside the install folder",
          Joined({Written("..\\victim.txt"), Written("C:\\victim.txt")}),
          {},
          {{"..\\victim.txt", kAsWritten}, {"C:\\victim.txt", kAsWritten}},
-         {},
-         {},
-         {{"..\\victim.txt", "path outside the install folder"},
-          {"C:\\victim.txt", "path outside the install folder"}},
-         {}},
+         {{"..\\victim.txt", kOutside}, {"C:\\victim.txt", kOutside}}},
         {"the download folder's, the manifest and the uninstaller",
          Joined({Written("Download\\core-1111.7z"),
                  Written("download\\photo.jpg"),
@@ -193,34 +166,25 @@ TEST(ObsoleteFiles, RemovesOnlyRecordedFilesUnchangedSinceWrittenThatTheReleaseN
           {"download\\photo.jpg", kAsWritten},
           {kManifest, kAsWritten},
           {"Uninstall.exe", kAsWritten}},
-         {},
-         {},
-         {},
          {}},
         {"in the folder of another installation",
          Joined({Written("games\\nebula\\bin\\a.dll")}),
          {},
          {{"games\\nebula\\bin\\a.dll", kAsWritten}},
-         {"games\\nebula"},
-         {},
          {{"games\\nebula\\bin\\a.dll", "it lies in the folder of another installation"}},
-         {}},
+         {"games\\nebula"}},
         {"listed twice, in two letter cases",
          Joined({Written("old.txt"), Written("OLD.txt")}),
          {},
          {{"old.txt", kAsWritten}},
-         {},
-         {"old.txt"},
-         {},
-         {}},
+         {{"old.txt", "removed"}}},
     };
     for (const Row& row : rows) {
         FolderOfRow folder(row.disk, row.installations);
-        ObsoleteFiles decided =
-            FindObsoleteFiles(row.recorded, row.released, kProduct, kManifest, folder);
-        EXPECT_EQ(Paths(decided.files), row.removed) << row.what;
-        EXPECT_EQ(Reasons(decided.kept), row.kept) << row.what;
-        EXPECT_EQ(decided.gone, row.gone) << row.what;
+        EXPECT_EQ(
+            Verdicts(FindObsoleteFiles(row.recorded, row.released, kProduct, kManifest, folder)),
+            row.verdicts)
+            << row.what;
     }
 }
 
