@@ -120,6 +120,8 @@ class Case:
         os.makedirs(self.folder)
         self.screens = os.path.join(args.work, "screens")
         self.server = self.xvfb = self.wine = self.process = None
+        # Where setup.exe's runs write Wine's notes, when a case reads them.
+        self.wine_notes = None
         self.port = session.free_port()
         # The cases change their copy of the lobby published once for all of them.
         self.out = os.path.join(self.folder, "www")
@@ -203,7 +205,10 @@ class Case:
 
     # The installer.
     def launch(self, *switches, caption=session.CAPTION, dpi=session.BASE_DPI):
-        self.process = self.wine.start(SETUP_WINDOWS_PATH, *switches)
+        notes = open(self.wine_notes, "ab") if self.wine_notes else None
+        self.process = self.wine.start(SETUP_WINDOWS_PATH, *switches, stderr=notes)
+        if notes:
+            notes.close()
         self.window = session.InstallerWindow(self.xvfb.display, caption=caption, dpi=dpi)
         # Let the first frames draw the start screen.
         time.sleep(1.0)
@@ -1730,6 +1735,54 @@ def check_resumed(case, first_run):
     check(total < BIG_BYTES * 5 // 4, "%d bytes of %s were sent in all" % (total, BIG_ARCHIVE))
 
 
+def note_window_manager_waits(case):
+    """From now on setup.exe's runs note where Wine waits for a window manager to see a window
+    hidden (none answers on the test's display, so each such wait lasts two seconds)."""
+    case.wine.env["WINEDEBUG"] = "-all,fixme+event"
+    case.wine_notes = os.path.join(case.folder, "wine-notes.txt")
+
+
+def check_no_window_manager_wait(case):
+    with open(case.wine_notes, encoding="utf-8", errors="replace") as f:
+        waits = [line for line in f if "wait_for_withdrawn_state" in line]
+    check(not waits, "windows were hidden waiting for a window manager: %r" % waits)
+
+
+def stop_during_big_download(case):
+    """Publishes the big archive, starts a quick install and stops it with Alt+F4 and Yes once a
+    quarter of the archive has arrived; gives the number of requests logged until then."""
+    shutil.copy(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
+    case.list_archive(BIG_ARCHIVE)
+    window = case.launch()
+    window.click("quick_install")
+    part = case.wine.c_drive("VeloraPlay", "Download", BIG_ARCHIVE + ".downloading")
+    case.expect_running(session.wait_until,
+                        lambda: os.path.exists(part) and os.path.getsize(part) >= BIG_BYTES // 4,
+                        120, "a quarter of %s" % BIG_ARCHIVE)
+    window.xdotool("mousemove", window.origin[0] + 300, window.origin[1] + 100)
+    window.xdotool("key", "alt+F4")
+    check_equal(case.answer_message_box("yes", title="提示"), STOP_QUESTION, "the question")
+    check_equal(case.wait_closed(), EXIT_CANCELLED, "the exit code")
+    kept = os.path.getsize(part)
+    check(0 < kept < BIG_BYTES, "the stopped download kept %d bytes" % kept)
+    check(os.path.exists(part + ".etag"), "no validator was stored beside the part")
+    case.check_log_names("the user stopped the installation", "transfers stopped")
+    return len(case.requests())
+
+
+def case_stopped_download_resumes(case):
+    """The start screen's close button, and setup.exe stopped by the user during a 100 MiB
+    archive, end the program without waiting for the window system; the stop ends every transfer
+    in time and keeps the part: the next run asks for the rest with Range and installs."""
+    note_window_manager_waits(case)
+    case.launch().click("close")
+    check_equal(case.wait_closed(), EXIT_COMPLETED, "the exit code of the closed start screen")
+    first_run = stop_during_big_download(case)
+    install_again(case)
+    check_resumed(case, first_run)
+    check_no_window_manager_wait(case)
+
+
 def case_killed_download_resumes(case):
     """setup.exe killed during a 100 MiB archive: the next run asks for the rest with Range and
     installs files identical to the published ones."""
@@ -1908,6 +1961,7 @@ def case_cafe_cache(case):
 
 RESUME_SERVERS = {
     "killed_download_resumes": resume_servers.RangeServer,
+    "stopped_download_resumes": resume_servers.RangeServer,
     "server_ignoring_range": resume_servers.RangeIgnoringServer,
     "part_changed_on_server": resume_servers.RangeServer,
     "nginx_killed_download_resumes": resume_servers.NginxServer,

@@ -339,9 +339,9 @@ class WineSession:
         """The Unix path of C:\\ + parts."""
         return os.path.join(self.prefix, "drive_c", *parts)
 
-    def start(self, program, *args):
+    def start(self, program, *args, stderr=None):
         return subprocess.Popen(["wine", program] + list(args), env=self.env,
-                                stdin=subprocess.DEVNULL)
+                                stdin=subprocess.DEVNULL, stderr=stderr)
 
     def run(self, program, *args, timeout=60):
         """Runs a console program to its end; gives (exit code, stdout as text)."""
