@@ -44,7 +44,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (!RegisterClassA(&windowClass))
         return 1;
     HWND window = CreateWindowExA(0, windowClass.lpszClassName, "reference", WS_POPUP | WS_VISIBLE,
-                                  100, 100, 580, 420, nullptr, nullptr, instance, nullptr);
+                                  100, 100, 646, 442, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
     MSG message;

@@ -20,6 +20,12 @@
 //                                              CreateProcess passes it, quotes and all), in FOLDER
 //                                              (else the probe's own), waits for its end and
 //                                              prints "exit CODE"
+//   e2e_probe starter PROGRAM ARGUMENTS        starts PROGRAM with ARGUMENTS each time a line
+//                                              "start" arrives on its standard input (so that a
+//                                              start is timed from Linux without Wine's own
+//                                              start-up), prints "started", and on "close" sends
+//                                              WM_CLOSE to the program's windows and prints
+//                                              "ended" once it has ended; ends at the input's end
 // Exit codes: 0 done, 1 no such box, link or window, or no end, within the time, 2 bad arguments.
 #include <windows.h>
 
@@ -297,6 +303,57 @@ int Usage()
 
 } // namespace
 
+BOOL CALLBACK CloseWindowsOf(HWND window, LPARAM processId)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == static_cast<DWORD>(processId) && IsWindowVisible(window))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// The line read from standard input, without its line end; empty at the input's end.
+std::string ReadLine()
+{
+    std::string line;
+    char c = 0;
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &read, nullptr) && read == 1 &&
+           c != '\n')
+        line += c;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+int StartOnRequest(const std::wstring& program, const std::wstring& arguments)
+{
+    const DWORD kEndMs = 10000;
+    PROCESS_INFORMATION process = {};
+    for (std::string request = ReadLine(); !request.empty(); request = ReadLine()) {
+        if (request == "start" && !process.hProcess) {
+            std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+            STARTUPINFOW startup = {};
+            startup.cb = sizeof startup;
+            if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                nullptr, nullptr, &startup, &process)) {
+                Print("cannot start " + Utf8(program) + "\n");
+                return 1;
+            }
+            CloseHandle(process.hThread);
+            Print("started\n");
+        } else if (request == "close" && process.hProcess) {
+            EnumWindows(CloseWindowsOf, static_cast<LPARAM>(process.dwProcessId));
+            if (WaitForSingleObject(process.hProcess, kEndMs) != WAIT_OBJECT_0)
+                TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            process = {};
+            Print("ended\n");
+        }
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     std::wstring command = argc > 1 ? argv[1] : L"";
@@ -315,5 +372,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"run" && (argc == 5 || argc == 6))
         return RunProgram(argv[2], argv[3], wcstoul(argv[4], nullptr, 10),
                           argc == 6 ? argv[5] : nullptr);
+    if (command == L"starter" && argc == 4)
+        return StartOnRequest(argv[2], argv[3]);
     return Usage();
 }

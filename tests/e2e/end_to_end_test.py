@@ -2626,6 +2626,8 @@ def parse_arguments(cases):
                         help="the file naming the certificate and key that sign setup.exe")
     parser.add_argument("--marker-dll", help="the DLL that tells it was loaded, for planting")
     parser.add_argument("--objdump", help="the objdump that reads Windows programs")
+    parser.add_argument("--reference-window", help="the minimal window program the start-up is "
+                        "measured against")
     parser.add_argument("case", nargs="?", choices=sorted(cases))
     args = parser.parse_args()
     if args.publish and not (args.lobby and args.key):

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Benchmarks of what a player sees of setup.exe's window, under Wine on a private Xvfb display,
+read back from the X server (tests/e2e/x_display.py), in the scene of the end-to-end cases:
+
+    window_benchmark.py --work DIR ... --reference-window EXE window_figures
+
+setup.exe and a minimal window program loading the same DLLs (the reference) are started in
+turn, nine times each, by `e2e_probe starter` inside the prefix (so that Wine's own start-up is
+not counted). Each start is timed until its window is shown and until its pixels are those of
+its settled first screen; the resident memory is read once the screen is steady. setup.exe's start
+screen is then closed with a click on its close button and timed until the window is gone. Five
+installations are stopped during a 100 MiB download with Alt+F4 and Enter on the question, and
+timed from the key until the window is gone. Prints BENCH lines (medians).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+import end_to_end_test as e2e
+import x_display
+from end_to_end_test import Failure, check, check_equal, session
+
+ROUNDS = int(os.environ.get('ROUNDS', 9))
+STOP_ROUNDS = int(os.environ.get('STOP_ROUNDS', 5))
+TIMEOUT = 20
+# The steady screen: the frame timer has slowed down and nothing more is drawn.
+STEADY_SECONDS = 2.0
+POLL_SECONDS = 0.002
+STOP_QUESTION_TITLE = "提示"
+REFERENCE_SIZE = session.WINDOW_SIZE
+
+
+class Starter:
+    """`e2e_probe starter PROGRAM ARGUMENTS` in the case's prefix: starts the program when
+    asked."""
+
+    def __init__(self, case, program, arguments):
+        self.process = subprocess.Popen(["wine", case.args.probe, "starter", program, arguments],
+                                        env=case.wine.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+
+    def ask(self, request, answer):
+        self.process.stdin.write(request.encode() + b"\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline().decode().strip()
+        check_equal(line, answer, "the starter's answer to %s" % request)
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(30)
+
+
+def wait_for(condition, what):
+    started = time.monotonic()
+    while time.monotonic() - started < TIMEOUT:
+        found = condition()
+        if found:
+            return found
+        time.sleep(POLL_SECONDS)
+    raise Failure("no %s within %d s" % (what, TIMEOUT))
+
+
+def timed_start(starter, screen, size, settled):
+    """Starts the program; gives the seconds to its window shown, the seconds to its settled
+    pixels (to its first frame when settled is None) and the window's origin."""
+    started = time.monotonic()
+    starter.ask("start", "started")
+    origin = wait_for(lambda: screen.window_of_size(size), "window")
+    mapped = time.monotonic() - started
+    box = origin + tuple(size)
+    wait_for(lambda: settled is None or screen.pixels(box) == settled, "first frame")
+    return mapped, time.monotonic() - started, origin
+
+
+def settled_screen(starter, screen, size):
+    """The pixels of the program's first screen once steady (from a start that is not counted)."""
+    _, _, origin = timed_start(starter, screen, size, None)
+    time.sleep(STEADY_SECONDS)
+    pixels = screen.pixels(origin + tuple(size))
+    starter.ask("close", "ended")
+    return pixels
+
+
+def resident_kib(case, name):
+    """VmRSS of the Linux process running the Windows program name in the case's prefix."""
+    wanted = ("WINEPREFIX=%s" % case.wine.prefix).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if wanted not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if name.encode() not in f.read().split(b"\0")[0]:
+                    continue
+            with open("/proc/%s/status" % pid) as f:
+                return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+        except (OSError, StopIteration):
+            continue
+    raise Failure("no process of %s in the prefix" % name)
+
+
+def press_button(window, widget):
+    """Presses and releases the widget as a person would; gives the time of the release."""
+    x, y, width, height = window.screen_box(session.LAYOUT[widget])
+    window.xdotool("mousemove", x + width // 2, y + height // 2)
+    time.sleep(0.3)
+    window.xdotool("mousedown", 1)
+    time.sleep(0.1)
+    released = time.monotonic()
+    window.xdotool("mouseup", 1)
+    return released
+
+
+def gone_after(screen, size, since):
+    wait_for(lambda: screen.window_of_size(size) is None, "end of the window")
+    return time.monotonic() - since
+
+
+def start_up_round(case, screen, program, settled, figures, close):
+    mapped, frame, origin = timed_start(program["starter"], screen, program["size"], settled)
+    figures["mapped"].append(mapped)
+    figures["frame"].append(frame)
+    time.sleep(STEADY_SECONDS)
+    figures["resident"].append(resident_kib(case, program["name"]))
+    if close:
+        window = session.InstallerWindow(case.xvfb.display)
+        figures["close"].append(gone_after(screen, program["size"],
+                                           press_button(window, "close")))
+        window.move_mouse_away()
+    program["starter"].ask("close", "ended")
+
+
+def stop_round(case, screen, window_size):
+    """A quick install stopped with Alt+F4 and Enter during the big download; gives the seconds
+    from the key to the window gone."""
+    shutil.rmtree(case.wine.c_drive("VeloraPlay"), ignore_errors=True)
+    window = case.launch()
+    window.click("quick_install")
+    part = case.wine.c_drive("VeloraPlay", "Download", e2e.BIG_ARCHIVE + ".downloading")
+    case.expect_running(session.wait_until,
+                        lambda: os.path.exists(part) and os.path.getsize(part) >= 10 << 20, 60,
+                        "a download")
+    window.xdotool("mousemove", window.origin[0] + 300, window.origin[1] + 100)
+    window.xdotool("key", "alt+F4")
+    box = session.wait_until(lambda: window.xdotool("search", "--onlyvisible", "--name",
+                                                    "^%s$" % STOP_QUESTION_TITLE).stdout.split(),
+                             30, "the question")[0]
+    geometry = dict(line.split("=", 1) for line in window.xdotool(
+        "getwindowgeometry", "--shell", box.decode()).stdout.decode().split() if "=" in line)
+    window.xdotool("mousemove", int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+                   int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+    time.sleep(0.3)
+    pressed = time.monotonic()
+    window.xdotool("key", "Return")  # Yes, the box's default button
+    seconds = gone_after(screen, window_size, pressed)
+    check_equal(case.wait_closed(), e2e.EXIT_CANCELLED, "the exit code of a stopped install")
+    return seconds
+
+
+def case_window_figures(case):
+    check(case.args.reference_window, "--reference-window is needed")
+    imports = " ".join(sorted(e2e.imported_dlls(case, case.args.setup)))
+    screen = x_display.XDisplay(case.xvfb.display)
+    programs = [{"name": e2e.SETUP_NAME, "size": session.WINDOW_SIZE,
+                 "starter": Starter(case, e2e.SETUP_WINDOWS_PATH, "")},
+                {"name": "startup_reference_window.exe", "size": REFERENCE_SIZE,
+                 "starter": Starter(case, "Z:" + case.args.reference_window, imports)}]
+    # The pointer rests outside the windows, so that no widget is shown under it.
+    subprocess.run(["xdotool", "mousemove", "5", "5"],
+                   env=dict(os.environ, DISPLAY=case.xvfb.display))
+    settled = [settled_screen(p["starter"], screen, p["size"]) for p in programs]
+    ours = {"mapped": [], "frame": [], "resident": [], "close": []}
+    reference = {"mapped": [], "frame": [], "resident": []}
+    for run in range(ROUNDS):
+        start_up_round(case, screen, programs[0], settled[0], ours, close=True)
+        start_up_round(case, screen, programs[1], settled[1], reference, close=False)
+        print("round %d: frame %.3f s (reference %.3f s), shown %.3f s (%.3f s), closed in "
+              "%.3f s" % (run + 1, ours["frame"][-1], reference["frame"][-1], ours["mapped"][-1],
+                          reference["mapped"][-1], ours["close"][-1]), flush=True)
+    for program in programs:
+        program["starter"].stop()
+
+    shutil.copy(e2e.make_big_archive(case, "big"), os.path.join(case.out, e2e.BIG_ARCHIVE))
+    shutil.rmtree(os.path.join(case.folder, "big"))
+    os.remove(os.path.join(case.folder, "big.7z"))
+    case.list_archive(e2e.BIG_ARCHIVE)
+    stops = []
+    for run in range(STOP_ROUNDS):
+        stops.append(stop_round(case, screen, session.WINDOW_SIZE))
+        print("stop %d: window gone %.3f s after the key" % (run + 1, stops[-1]), flush=True)
+    shutil.rmtree(case.wine.c_drive("VeloraPlay"), ignore_errors=True)
+    os.remove(os.path.join(case.out, e2e.BIG_ARCHIVE))
+    screen.close()
+
+    median = statistics.median
+    for figure, what in (("frame", "start-up to the first painted frame"),
+                         ("mapped", "start-up to the window shown")):
+        print("BENCH %s (Wine, pixels read from the X server) | %.3f s | %.3f s (minimal window "
+              "with the same imports) | %.2f" % (what, median(ours[figure]),
+                                                median(reference[figure]),
+                                                median(ours[figure]) / median(reference[figure])))
+    print("BENCH closing the start screen (click on close to window gone) | %.3f s | goal 0.3 s "
+          "| %.2f" % (median(ours["close"]), median(ours["close"]) / 0.3))
+    print("BENCH stopping during a download (Alt+F4, Enter on Yes to window gone) | %.3f s | goal "
+          "1 s | %.2f" % (median(stops), median(stops)))
+    print("BENCH resident memory on the start screen | %.1f MiB | %.1f MiB (minimal window) | "
+          "%.2f" % (median(ours["resident"]) / 1024, median(reference["resident"]) / 1024,
+                    median(ours["resident"]) / median(reference["resident"])))
+
+
+CASES = {"window_figures": case_window_figures}
+SERVERS = {"window_figures": e2e.resume_servers.RangeServer}
+
+
+class BenchmarkCase(e2e.Case):
+    def make_server(self, log):
+        return SERVERS[self.name](self.out, self.port, log, rate=e2e.RESUME_RATE)
+
+
+def main():
+    args = e2e.parse_arguments(CASES)
+    return e2e.run_case(args, lambda: BenchmarkCase(args, args.case), CASES[args.case])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
