@@ -61,6 +61,10 @@ void Target::Paint(HDC dc)
 {
     if (!canvas_)
         return;
+    // What changed since the last frame is composed first, so that the window's first paint
+    // shows the first frame rather than waiting for the frame timer's first tick; the whole
+    // canvas is copied below, so the next frame has none of it left to copy.
+    PresentBlocks(nullptr, nullptr);
     if (displayScale_.IsIdentity()) {
         canvas_->PaintTo(dc, view_.x, view_.y);
         return;
