@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Benchmarks of what a player sees of setup.exe's window, under Wine on a private Xvfb display,
-read back from the X server (tests/e2e/x_display.py), in the scene of the end-to-end cases:
+"""Benchmarks of what a player meets of setup.exe, under Wine on a private Xvfb display, in the
+scene of the end-to-end cases:
 
-    window_benchmark.py --work DIR ... --reference-window EXE window_figures
+    player_figures_benchmark.py --work DIR ... --reference-window EXE window_figures
+    player_figures_benchmark.py --work DIR ... big_block_memory
+
+window_figures reads the windows back from the X server (tests/e2e/x_display.py).
 
 setup.exe and a minimal window program loading the same DLLs (the reference) are started in
 turn, nine times each, by `e2e_probe starter` inside the prefix (so that Wine's own start-up is
@@ -11,12 +14,20 @@ its settled first screen; the resident memory is read once the screen is steady.
 screen is then closed with a click on its close button and timed until the window is gone. Five
 installations are stopped during a 100 MiB download with Alt+F4 and Enter on the question, and
 timed from the key until the window is gone. Prints BENCH lines (medians).
+
+big_block_memory installs an archive of one 2 GiB file in one solid LZMA2 block with a 64-MiB
+dictionary (made at the start, of zeros, so that it is small) through the window, and takes the
+peak resident memory (VmHWM) of the process running setup.exe, against `7zz x -mmt1` extracting the
+same archive on the host and against the resident memory of the minimal window, the part of any
+program under Wine that 7zz, a Linux program, does not carry. The 2 GiB written each way are
+removed at once.
 """
 import os
 import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 import end_to_end_test as e2e
@@ -84,8 +95,9 @@ def settled_screen(starter, screen, size):
     return pixels
 
 
-def resident_kib(case, name):
-    """VmRSS of the Linux process running the Windows program name in the case's prefix."""
+def resident_kib(case, name, field="VmRSS:"):
+    """VmRSS (or another field of its status) of the Linux process running the Windows program
+    name in the case's prefix."""
     wanted = ("WINEPREFIX=%s" % case.wine.prefix).encode()
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -96,7 +108,7 @@ def resident_kib(case, name):
                 if name.encode() not in f.read().split(b"\0")[0]:
                     continue
             with open("/proc/%s/status" % pid) as f:
-                return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+                return next(int(line.split()[1]) for line in f if line.startswith(field))
         except (OSError, StopIteration):
             continue
     raise Failure("no process of %s in the prefix" % name)
@@ -211,13 +223,105 @@ def case_window_figures(case):
                     median(ours["resident"]) / median(reference["resident"])))
 
 
-CASES = {"window_figures": case_window_figures}
-SERVERS = {"window_figures": e2e.resume_servers.RangeServer}
+HUGE_ARCHIVE = "huge.7z"
+
+
+def make_huge_archive(case):
+    archive = os.path.join(case.out, HUGE_ARCHIVE)
+    zeros = subprocess.Popen(["head", "-c", str(2 << 30), "/dev/zero"], stdout=subprocess.PIPE)
+    subprocess.run(["7zz", "a", "-bd", "-bso0", "-bsp0", "-ms=on", "-m0=LZMA2:d=64m", "-mmt=2",
+                    "-sihuge.bin", archive], stdin=zeros.stdout, check=True)
+    zeros.wait()
+    case.list_archive(HUGE_ARCHIVE)
+    return archive
+
+
+def peak_of_7zz(case, archive):
+    """The peak resident memory of 7zz x -mmt1 extracting archive, in KiB."""
+    target = os.path.join(case.folder, "7zz-x")
+    try:
+        timed = subprocess.run(["/usr/bin/time", "-f", "%M", "7zz", "x", "-mmt1", "-bd", "-bso0",
+                                "-bsp0", "-o" + target, archive], stderr=subprocess.PIPE,
+                               check=True)
+        return int(timed.stderr.decode().split()[-1])
+    finally:
+        shutil.rmtree(target, ignore_errors=True)
+
+
+def peak_of_installation(case):
+    """The peak resident memory of setup.exe through a quick install of the answer, in KiB."""
+    window = case.launch()
+    peak = [0]
+    running = [True]
+
+    def watch():
+        while running[0]:
+            try:
+                peak[0] = max(peak[0], resident_kib(case, e2e.SETUP_NAME, "VmHWM:"))
+            except Failure:
+                pass
+            time.sleep(0.1)
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    try:
+        window.click("quick_install")
+        case.wait_final_screen(timeout=600)
+    finally:
+        running[0] = False
+        watcher.join()
+    window.click("close")
+    case.wait_closed()
+    shutil.rmtree(case.wine.c_drive("VeloraPlay"), ignore_errors=True)
+    return peak[0]
+
+
+def resident_of_steady_window(case, program, arguments, name, size):
+    """The resident memory of a program's steady first screen, in KiB."""
+    starter = Starter(case, program, arguments)
+    screen = x_display.XDisplay(case.xvfb.display)
+    try:
+        timed_start(starter, screen, size, None)
+        time.sleep(STEADY_SECONDS)
+        return resident_kib(case, name)
+    finally:
+        starter.ask("close", "ended")
+        starter.stop()
+        screen.close()
+
+
+def case_big_block_memory(case):
+    check(case.args.reference_window, "--reference-window is needed")
+    archive = make_huge_archive(case)
+    try:
+        ours = peak_of_installation(case)
+        reference = peak_of_7zz(case, archive)
+    finally:
+        os.remove(archive)
+    # What the installation adds to the start screen, and what any program under Wine holds.
+    start_screen = resident_of_steady_window(case, e2e.SETUP_WINDOWS_PATH, "", e2e.SETUP_NAME,
+                                             session.WINDOW_SIZE)
+    floor = resident_of_steady_window(
+        case, "Z:" + case.args.reference_window,
+        " ".join(sorted(e2e.imported_dlls(case, case.args.setup))),
+        "startup_reference_window.exe", REFERENCE_SIZE)
+    print("start screen %.1f MiB, minimal window under Wine %.1f MiB" % (start_screen / 1024,
+                                                                         floor / 1024))
+    print("BENCH peak memory of setup.exe installing a 2 GiB solid LZMA2 block (64 MiB "
+          "dictionary) | %.0f MiB | %.0f MiB (7zz x -mmt1) | %.2f"
+          % (ours / 1024, reference / 1024, ours / reference))
+    print("BENCH the same less the minimal window under Wine (%.0f MiB), which 7zz does not "
+          "carry | %.0f MiB | %.0f MiB | %.2f" % (floor / 1024, (ours - floor) / 1024,
+                                                  reference / 1024, (ours - floor) / reference))
+
+
+CASES = {"window_figures": case_window_figures, "big_block_memory": case_big_block_memory}
 
 
 class BenchmarkCase(e2e.Case):
     def make_server(self, log):
-        return SERVERS[self.name](self.out, self.port, log, rate=e2e.RESUME_RATE)
+        if self.name == "window_figures":
+            return e2e.resume_servers.RangeServer(self.out, self.port, log, rate=e2e.RESUME_RATE)
+        return session.DemoServer(self.out, self.port, log)
 
 
 def main():
