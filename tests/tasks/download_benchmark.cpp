@@ -3,7 +3,11 @@
 // it), each way twice, taking the faster round. Prints the wall time and the CPU time per MB of
 // the process as lines "BENCH figure | ours | reference | ratio" (at most 1.0: as fast as the
 // reference). The pool also computes MD5 and SHA-256 of every byte, which the reference does not;
-// the reference writes every byte into the URL cache as well and copies the file out of it.
+// the reference writes every byte into the URL cache as well and copies the file out of it. What
+// the two digests cost is measured in the same run (the same number of bytes hashed in memory on
+// one thread) and the pool's figure is also given without it.
+#include "base/hash/md5_hasher.h"
+#include "base/hash/sha256_hasher.h"
 #include "tasks/global_callbacks.h"
 #include "tasks/thread_mgr.h"
 #include "tasks/url_tasks.h"
@@ -145,6 +149,27 @@ void PrintLine(const char* figure, double ours, double reference)
     std::printf("BENCH %s | %.2f | %.2f | %.2f\n", figure, ours, reference, ours / reference);
 }
 
+// The process's CPU seconds for MD5 and SHA-256 of as many bytes as the downloads bring, in the
+// pieces a download hashes them in; the cheaper of kRounds.
+double DigestCpuSeconds()
+{
+    std::vector<char> piece(256 << 10, 'x');
+    double best = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        Md5Hasher md5;
+        Sha256Hasher sha256;
+        const double cpu = ProcessCpuSeconds();
+        for (uint64_t done = 0; done < kDownloads * kFileBytes; done += piece.size()) {
+            md5.Update(piece.data(), piece.size());
+            sha256.Update(piece.data(), piece.size());
+        }
+        md5.FinalHex();
+        sha256.FinalHex();
+        best = std::min(best, ProcessCpuSeconds() - cpu);
+    }
+    return best;
+}
+
 bool ServeTheFile()
 {
     std::ofstream out(ServedPath("bench.bin"), std::ios::binary);
@@ -190,5 +215,11 @@ int main()
               bare.wallSeconds);
     PrintLine("download 5x100 MiB, CPU ms per MB (pool vs URLDownloadToFileA)",
               pool.cpuSeconds * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes);
+    const double digests = DigestCpuSeconds();
+    std::printf("MD5 and SHA-256 of the same bytes in memory: %.2f ms per MB\n",
+                digests * 1000 / kMegabytes);
+    PrintLine("download 5x100 MiB, CPU ms per MB less the two digests (pool vs "
+              "URLDownloadToFileA, which computes none)",
+              (pool.cpuSeconds - digests) * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes);
     return 0;
 }
