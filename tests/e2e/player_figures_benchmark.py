@@ -208,19 +208,20 @@ def case_window_figures(case):
     screen.close()
 
     median = statistics.median
-    for figure, what in (("frame", "start-up to the first painted frame"),
-                         ("mapped", "start-up to the window shown")):
+    for figure, what, goal in (("frame", "start-up to the first painted frame", "1.2"),
+                               ("mapped", "start-up to the window shown", "1.1")):
         print("BENCH %s (Wine, pixels read from the X server) | %.3f s | %.3f s (minimal window "
-              "with the same imports) | %.2f" % (what, median(ours[figure]),
-                                                median(reference[figure]),
-                                                median(ours[figure]) / median(reference[figure])))
-    print("BENCH closing the start screen (click on close to window gone) | %.3f s | goal 0.3 s "
-          "| %.2f" % (median(ours["close"]), median(ours["close"]) / 0.3))
-    print("BENCH stopping during a download (Alt+F4, Enter on Yes to window gone) | %.3f s | goal "
-          "1 s | %.2f" % (median(stops), median(stops)))
+              "with the same imports) | %.2f | at most %s"
+              % (what, median(ours[figure]), median(reference[figure]),
+                 median(ours[figure]) / median(reference[figure]), goal))
+    print("BENCH closing the start screen (click on close to window gone) | %.3f s | 0.3 s | "
+          "%.2f | at most 0.3 s" % (median(ours["close"]), median(ours["close"]) / 0.3))
+    print("BENCH stopping during a download (Alt+F4, Enter on Yes to window gone) | %.3f s | 1 s "
+          "| %.2f | at most 1 s" % (median(stops), median(stops)))
     print("BENCH resident memory on the start screen | %.1f MiB | %.1f MiB (minimal window) | "
-          "%.2f" % (median(ours["resident"]) / 1024, median(reference["resident"]) / 1024,
-                    median(ours["resident"]) / median(reference["resident"])))
+          "%.2f | at most 1.25" % (median(ours["resident"]) / 1024,
+                                  median(reference["resident"]) / 1024,
+                                  median(ours["resident"]) / median(reference["resident"])))
 
 
 HUGE_ARCHIVE = "huge.7z"
@@ -307,7 +308,7 @@ def case_big_block_memory(case):
     print("start screen %.1f MiB, minimal window under Wine %.1f MiB" % (start_screen / 1024,
                                                                          floor / 1024))
     print("BENCH peak memory of setup.exe installing a 2 GiB solid LZMA2 block (64 MiB "
-          "dictionary) | %.0f MiB | %.0f MiB (7zz x -mmt1) | %.2f"
+          "dictionary) | %.0f MiB | %.0f MiB (7zz x -mmt1) | %.2f | at most 1.15"
           % (ours / 1024, reference / 1024, ours / reference))
     print("BENCH the same less the minimal window under Wine (%.0f MiB), which 7zz does not "
           "carry | %.0f MiB | %.0f MiB | %.2f" % (floor / 1024, (ours - floor) / 1024,

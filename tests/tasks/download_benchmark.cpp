@@ -144,9 +144,10 @@ void ForgetBareCopies(int round)
         DeleteUrlCacheEntryA(Address("bare", round, i).c_str());
 }
 
-void PrintLine(const char* figure, double ours, double reference)
+void PrintLine(const char* figure, double ours, double reference, const char* goal)
 {
-    std::printf("BENCH %s | %.2f | %.2f | %.2f\n", figure, ours, reference, ours / reference);
+    std::printf("BENCH %s | %.2f | %.2f | %.2f | %s\n", figure, ours, reference, ours / reference,
+                goal);
 }
 
 // The process's CPU seconds for MD5 and SHA-256 of as many bytes as the downloads bring, in the
@@ -212,14 +213,16 @@ int main()
     WorkerTaskThread::StopWorkerTasks();
     std::printf("%d x 100 MiB at once, the faster of %d rounds each:\n", kDownloads, kRounds);
     PrintLine("download 5x100 MiB, wall s (pool vs URLDownloadToFileA)", pool.wallSeconds,
-              bare.wallSeconds);
+              bare.wallSeconds, "at most 1.0");
     PrintLine("download 5x100 MiB, CPU ms per MB (pool vs URLDownloadToFileA)",
-              pool.cpuSeconds * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes);
+              pool.cpuSeconds * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes,
+              "at most 1.1");
     const double digests = DigestCpuSeconds();
     std::printf("MD5 and SHA-256 of the same bytes in memory: %.2f ms per MB\n",
                 digests * 1000 / kMegabytes);
     PrintLine("download 5x100 MiB, CPU ms per MB less the two digests (pool vs "
               "URLDownloadToFileA, which computes none)",
-              (pool.cpuSeconds - digests) * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes);
+              (pool.cpuSeconds - digests) * 1000 / kMegabytes, bare.cpuSeconds * 1000 / kMegabytes,
+              "");
     return 0;
 }
