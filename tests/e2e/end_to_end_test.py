@@ -1286,9 +1286,9 @@ def make_big_archive(case, name):
     return archive
 
 
-def kill_during_big_download(case):
-    """Publishes the big archive, starts a quick install and kills setup.exe once a quarter of the
-    archive has arrived; gives the number of requests logged until then."""
+def start_big_download(case):
+    """Publishes the big archive and starts a quick install; gives the window and the part once a
+    quarter of the archive has arrived."""
     shutil.move(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
     case.list_archive(BIG_ARCHIVE)
     window = case.launch()
@@ -1297,6 +1297,13 @@ def kill_during_big_download(case):
     case.expect_running(session.wait_until,
                         lambda: os.path.exists(part) and os.path.getsize(part) >= BIG_BYTES // 4,
                         120, "a quarter of %s" % BIG_ARCHIVE)
+    return window, part
+
+
+def kill_during_big_download(case):
+    """Kills setup.exe once a quarter of the big archive has arrived; gives the number of requests
+    logged until then."""
+    _, part = start_big_download(case)
     case.process.kill()
     case.process.wait(10)
     # The server notices the closed connection at its next write.
@@ -1399,6 +1406,23 @@ def temporary_folder(case):
     code, output = case.wine.run("cmd", "/c", "echo %TEMP%")
     check(code == 0 and output.strip()[1:3] == ":\\", "no %%TEMP%%: %r" % output)
     return case.wine.c_drive(*output.strip()[3:].split("\\"))
+
+
+def prefix_programs(case):
+    """(pid, command line) of every program running in the case's Wine prefix."""
+    wanted = ("WINEPREFIX=%s" % case.wine.prefix).encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if wanted not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            found.append((int(pid), command))
+        except OSError:
+            continue
+    return found
 
 
 def imported_dlls(case, program):
@@ -1749,16 +1773,9 @@ def check_no_window_manager_wait(case):
 
 
 def stop_during_big_download(case):
-    """Publishes the big archive, starts a quick install and stops it with Alt+F4 and Yes once a
-    quarter of the archive has arrived; gives the number of requests logged until then."""
-    shutil.copy(make_big_archive(case, "big"), os.path.join(case.out, BIG_ARCHIVE))
-    case.list_archive(BIG_ARCHIVE)
-    window = case.launch()
-    window.click("quick_install")
-    part = case.wine.c_drive("VeloraPlay", "Download", BIG_ARCHIVE + ".downloading")
-    case.expect_running(session.wait_until,
-                        lambda: os.path.exists(part) and os.path.getsize(part) >= BIG_BYTES // 4,
-                        120, "a quarter of %s" % BIG_ARCHIVE)
+    """Stops the installation with Alt+F4 and Yes once a quarter of the big archive has arrived;
+    gives the number of requests logged until then."""
+    window, part = start_big_download(case)
     window.xdotool("mousemove", window.origin[0] + 300, window.origin[1] + 100)
     window.xdotool("key", "alt+F4")
     check_equal(case.answer_message_box("yes", title="提示"), STOP_QUESTION, "the question")

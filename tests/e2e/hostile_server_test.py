@@ -191,32 +191,15 @@ class Monitor:
             target for target in targets if target.startswith("/dev/tty")]
 
     def find_setup_process(self):
-        for pid, command in prefix_programs(self.case):
+        for pid, command in e2e.prefix_programs(self.case):
             if e2e.SETUP_NAME in command:
                 return pid
         return None
 
 
-def prefix_programs(case):
-    """(pid, command line) of every program running in the case's Wine prefix."""
-    wanted = ("WINEPREFIX=%s" % case.wine.prefix).encode()
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if wanted not in f.read().split(b"\0"):
-                    continue
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
-            found.append((int(pid), command))
-        except OSError:
-            continue
-    return found
-
-
 def crashed(case):
     """Wine starts its debugger when a program crashes (and shows 程序错误)."""
-    return any("winedbg" in command for _, command in prefix_programs(case))
+    return any("winedbg" in command for _, command in e2e.prefix_programs(case))
 
 
 def folder_size(folder):
@@ -547,7 +530,8 @@ def homepage(address, taken=None):
 def explorer_windows(case):
     """Explorer started for a folder, as the shell does for an empty program name; the desktop's
     own explorer (/desktop) does not count."""
-    return [c for _, c in prefix_programs(case) if "explorer" in c.lower() and "/desktop" not in c]
+    return [c for _, c in e2e.prefix_programs(case)
+            if "explorer" in c.lower() and "/desktop" not in c]
 
 
 def start_list_trailing_delimiter(case):

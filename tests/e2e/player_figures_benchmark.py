@@ -98,16 +98,11 @@ def settled_screen(starter, screen, size):
 def resident_kib(case, name, field="VmRSS:"):
     """VmRSS (or another field of its status) of the Linux process running the Windows program
     name in the case's prefix."""
-    wanted = ("WINEPREFIX=%s" % case.wine.prefix).encode()
-    for pid in filter(str.isdigit, os.listdir("/proc")):
+    for pid, command in e2e.prefix_programs(case):
+        if name not in command.split(" ")[0]:
+            continue
         try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if wanted not in f.read().split(b"\0"):
-                    continue
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if name.encode() not in f.read().split(b"\0")[0]:
-                    continue
-            with open("/proc/%s/status" % pid) as f:
+            with open("/proc/%d/status" % pid) as f:
                 return next(int(line.split()[1]) for line in f if line.startswith(field))
         except (OSError, StopIteration):
             continue
@@ -195,9 +190,7 @@ def case_window_figures(case):
     for program in programs:
         program["starter"].stop()
 
-    shutil.copy(e2e.make_big_archive(case, "big"), os.path.join(case.out, e2e.BIG_ARCHIVE))
-    shutil.rmtree(os.path.join(case.folder, "big"))
-    os.remove(os.path.join(case.folder, "big.7z"))
+    shutil.move(e2e.make_big_archive(case, "big"), os.path.join(case.out, e2e.BIG_ARCHIVE))
     case.list_archive(e2e.BIG_ARCHIVE)
     stops = []
     for run in range(STOP_ROUNDS):
