@@ -2070,11 +2070,15 @@ def case_unknown_words_ignored(case):
                          "exit code %d" % EXIT_BAD_COMMAND_LINE)
     watch = WindowWatch(case.xvfb.display)
     case.process = case.wine.start(SETUP_WINDOWS_PATH, "/LOG=")
+    # The watch of the silent runs sees a box like this one (before it is answered: an answered
+    # box is gone at once).
+    try:
+        session.wait_until(lambda: watch.seen, 60, "the box of the refused command line")
+    finally:
+        watch.stop()
     message = case.answer_message_box("ok", title="错误")
     check(message.startswith("switch needs a path: /LOG=\n\nusage: setup.exe"), message)
     check_equal(case.wait_closed(), EXIT_BAD_COMMAND_LINE, "the exit code with the box")
-    # The watch of the silent runs sees a box like this one.
-    check(watch.stop(), "the box of the refused command line was not seen")
     check_equal(case.requests()[asked:], [], "requests of the refused command lines")
 
 
