@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import threading
@@ -106,6 +107,14 @@ def files_below(folder):
     return sorted(found)
 
 
+def held_port():
+    """A socket bound to a port of 127.0.0.1 and never listening: connections to the port are
+    refused, and no other case's server can take it while the socket is open."""
+    holder = socket.socket()
+    holder.bind(("127.0.0.1", 0))
+    return holder
+
+
 class Case:
     """One installation scene: display, prefix, published lobby and (unless serve is false) the
     demo server on a port of its own."""
@@ -122,7 +131,10 @@ class Case:
         self.server = self.xvfb = self.wine = self.process = None
         # Where setup.exe's runs write Wine's notes, when a case reads them.
         self.wine_notes = None
-        self.port = session.free_port()
+        # An unserved case's port stays bound until a server takes it, so that no other case's
+        # server answers in its place.
+        self.held_port = None if serve else held_port()
+        self.port = self.held_port.getsockname()[1] if self.held_port else session.free_port()
         # The cases change their copy of the lobby published once for all of them.
         self.out = os.path.join(self.folder, "www")
         shutil.copytree(args.published, self.out)
@@ -156,6 +168,7 @@ class Case:
     def close(self, passed):
         if self.wine:
             self.wine.stop()
+        self.release_port()
         if self.server:
             self.server.stop()
         if self.xvfb:
@@ -164,6 +177,12 @@ class Case:
         # suite's cases together would fill a small disk; a failed one stays to be looked at.
         if passed:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+    def release_port(self):
+        """Lets a server take the unserved case's port."""
+        if self.held_port:
+            self.held_port.close()
+            self.held_port = None
 
     # The published answer and archives, changed by the failure cases. The answer is signed
     # with the demo key again after every change, as a release would be.
@@ -545,6 +564,7 @@ def case_retry_after_the_server_is_back(case):
     window = case.launch()
     window.click("quick_install")
     case.expect_running(session.wait_until, case.lobby_windows, 60, "the Retry box")
+    case.release_port()
     case.server = case.make_server(os.path.join(case.folder, "requests.log"))
     check_equal(case.answer_message_box("retry"), CONNECT_FAILED, "the message box text")
     case.wait_final_screen()
@@ -904,7 +924,8 @@ def case_mirrors_down_altered_and_good(case):
     for name in archives:
         shutil.move(os.path.join(case.out, name), os.path.join(folders["good"], name))
         altered_copy(os.path.join(folders["good"], name), os.path.join(folders["altered"], name))
-    mirrors = {"down": session.free_port()}
+    down = held_port()
+    mirrors = {"down": down.getsockname()[1]}
     servers = {}
     try:
         for kind, folder in folders.items():
@@ -934,6 +955,7 @@ def case_mirrors_down_altered_and_good(case):
         check_equal(sorted(servers["good"].requests()), sorted("GET /" + n for n in archives),
                     "the requests to the good mirror")
     finally:
+        down.close()
         for server in servers.values():
             server.stop()
 
