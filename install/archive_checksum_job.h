@@ -8,7 +8,9 @@
 #include "tasks/file_digests.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Whether digests are those entry lists: no digest never matches. With a SHA-256 listed the MD5
@@ -31,6 +33,8 @@ public:
     // asked; false while it reads, true once it is done: then each entry's done says whether its
     // copy matches. files must not change in between.
     bool Run(const std::string& installFolder, std::vector<FileEntry>& files);
+    // See BackgroundJob::SetOnFinished.
+    void SetOnFinished(std::function<void()> notify) { job_.SetOnFinished(std::move(notify)); }
 
 private:
     std::vector<char> matches_;

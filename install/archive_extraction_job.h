@@ -7,7 +7,9 @@
 #include "install/background_job.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class ExtractionJob {
 public:
@@ -19,6 +21,8 @@ public:
 
     // Started and its result not yet taken.
     bool Busy() const { return job_.Busy(); }
+    // See BackgroundJob::SetOnFinished.
+    void SetOnFinished(std::function<void()> notify) { job_.SetOnFinished(std::move(notify)); }
     // Starts extracting the archive of entry (ExtractArchive, adding what it writes to written,
     // which must outlive the job and stay untouched meanwhile) the first time it is asked; false
     // while it runs, true with its result once it finished (the next call starts the next

@@ -2480,6 +2480,54 @@ def case_whole_install_benchmark(case):
           "%.2f s | %.2f s | %.2f" % (min(ours), min(floor), min(ours) / min(floor)))
 
 
+# The many-archives benchmark: files of 100 bytes, each of a folder of its own.
+SMALL_FILES = 5000
+
+
+def make_small_files_lobby(case, name, folder_of):
+    """The demo lobby with SMALL_FILES files of 100 bytes, file i in the folder folder_of(i)."""
+    lobby = os.path.join(case.folder, name)
+    shutil.copytree(case.args.lobby, lobby)
+    for i in range(SMALL_FILES):
+        folder = os.path.join(lobby, folder_of(i))
+        os.makedirs(folder)
+        with open(os.path.join(folder, "f.txt"), "wb") as f:
+            f.write(b"%099d\n" % i)
+    return lobby
+
+
+def timed_silent_install(case, lobby, folder):
+    """Publishes lobby as the next release and installs it silently into C:\\folder; gives the
+    seconds and the number of archives; the lobby and the installation are removed again."""
+    publish_release(lobby, case.out, case.args.key)
+    archives = len(case.answer_archives())
+    started = time.monotonic()
+    check_equal(run_silent(case, "/S", "/D=C:\\" + folder, timeout=900), 0, "the installation")
+    seconds = time.monotonic() - started
+    check_same_tree(lobby, case.wine.c_drive(folder))
+    shutil.rmtree(lobby)
+    shutil.rmtree(case.wine.c_drive(folder))
+    return seconds, archives
+
+
+def case_many_archives_benchmark(case):
+    """A silent installation of SMALL_FILES archives of one small file each (a folder each, which
+    the publisher packs apart) against the same files in one archive (one folder holding them
+    all): what an archive costs beyond its own work."""
+    one, one_count = timed_silent_install(
+        case, make_small_files_lobby(case, "one", lambda i: os.path.join("all", "d%04d" % i)),
+        "One")
+    many, many_count = timed_silent_install(
+        case, make_small_files_lobby(case, "many", lambda i: "d%04d" % i), "Many")
+    check(many_count - one_count >= SMALL_FILES - 1, "%d archives against %d: the files were not "
+          "packed one archive each" % (many_count, one_count))
+    per_archive_ms = (many - one) * 1000 / (many_count - one_count)
+    print("BENCH silent install of %d one-file archives vs the same files in %d (Wine) | %.2f s | "
+          "%.2f s | %.2f" % (many_count, one_count, many, one, many / one))
+    print("BENCH cost of an archive beyond its own work (at most 5 ms) | %.2f ms | 5 ms | %.2f"
+          % (per_archive_ms, per_archive_ms / 5))
+
+
 # The update benchmark's lobby: per folder, its files of 20 KiB in sets of 100 and its files of
 # 1 MiB, one in each set, all of random bytes; 7,000 files and 200 MiB in all.
 UPDATE_LOBBY = (("data", 2080, 20), ("maps", 2440, 22), ("media", 2416, 22))
@@ -2645,6 +2693,7 @@ CASE_TYPES = {"republish_during_install": GatedCase,
               "whole_install_benchmark": UnthrottledCase,
               "update_download_benchmark": UnthrottledCase,
               "load_simulation_benchmark": LoadCase,
+              "many_archives_benchmark": UnthrottledCase,
               "start_screen_at_150_and_200_percent": LargeScreenCase,
               "quick_install_at_200_percent": LargeScreenCase}
 

@@ -39,4 +39,22 @@ TEST(BackgroundJob, RunsItsWorkOnAnotherThreadOneAtATime)
     EXPECT_EQ(job.Collect(), 3);
 }
 
+// The owner is told on the job's thread once the result is there to collect.
+TEST(BackgroundJob, TellsItsOwnerOnceTheResultIsReady)
+{
+    BackgroundJob job;
+    std::atomic<int> notified{0};
+    std::atomic<bool> finishedWhenNotified{false};
+    job.SetOnFinished([&] {
+        finishedWhenNotified = job.Finished();
+        ++notified;
+    });
+    job.Start([] { return 5; });
+    while (notified.load() == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE(finishedWhenNotified);
+    EXPECT_EQ(job.Collect(), 5);
+    EXPECT_EQ(notified.load(), 1);
+}
+
 } // namespace

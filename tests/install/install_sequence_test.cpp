@@ -174,12 +174,7 @@ protected:
     bool Install(const std::string& sourceId = "1001", const std::string& moreApp = "",
                  const std::function<bool()>& stopWhen = nullptr)
     {
-        std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
-                           "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
-        ParseIni(config, text.data(), text.size(), "");
-        lookup = TaggedConfig{&config, "web", sourceId};
-        InstallInputs inputs{folder,     &lookup, nullptr, &screens, RunningLobbyPolicy::ASK_USER,
-                             retryBaseMs};
+        InstallInputs inputs = Inputs(sourceId, moreApp);
         ContinuationRecord record;
         bool ended = TickUntil([&] {
             Handle_InstallProcess(record, inputs);
@@ -190,6 +185,46 @@ protected:
         Handle_InstallProcess(record, inputs);
         EXPECT_EQ(record.data, nullptr);
         return ended;
+    }
+
+    InstallInputs Inputs(const std::string& sourceId = "1001", const std::string& moreApp = "")
+    {
+        std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
+                           "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
+        ParseIni(config, text.data(), text.size(), "");
+        lookup = TaggedConfig{&config, "web", sourceId};
+        return InstallInputs{folder,     &lookup, nullptr, &screens, RunningLobbyPolicy::ASK_USER,
+                             retryBaseMs};
+    }
+
+    // Runs the installation to its end as the window does: a step at every 50-ms tick (the
+    // finished transfers delivered after it) and one whenever the step message arrives in
+    // between. Gives the number of ticks it took; -1 when it did not end in time.
+    int TicksToInstall()
+    {
+        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        InstallInputs inputs = Inputs();
+        inputs.stepWindow = window;
+        ContinuationRecord record;
+        int ticks = 0;
+        DWORD start = GetTickCount();
+        while (record.resumePoint != ContinuationRecord::kFinished) {
+            if (GetTickCount() - start > 30000)
+                break;
+            MSG message;
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE) == WAIT_TIMEOUT) {
+                ++ticks;
+                Handle_InstallProcess(record, inputs);
+                TickCallbacks->Invoke(0.0, 0.0);
+            }
+            while (
+                PeekMessageA(&message, window, kInstallStepMessage, kInstallStepMessage, PM_REMOVE))
+                Handle_InstallProcess(record, inputs);
+        }
+        Handle_InstallProcess(record, inputs);
+        DestroyWindow(window);
+        return record.resumePoint == ContinuationRecord::kFinished ? ticks : -1;
     }
 
     // How often the server was asked for name of this case, with or without a query.
@@ -317,6 +352,30 @@ TEST_F(InstallSequence, ArchivesPresentWithTheRightChecksumAreNotDownloadedAgain
         ExpectExtracted(archive);
         EXPECT_EQ(Requests(archive), 0) << archive;
     }
+}
+
+// An archive takes no tick of its own: each extraction is taken up the moment it ends, so that
+// an installation of many small archives is not paced by the frame timer.
+TEST_F(InstallSequence, ManySmallArchivesAreExtractedWithoutATickEach)
+{
+    const int count = 16;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Download").c_str(), nullptr);
+    std::string files;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "c" + std::to_string(i) + ".7z";
+        CopyFileA(Archive("c.7z").c_str(), (folder + "\\Download\\" + name).c_str(), FALSE);
+        files += name + "=" + FileMd5Hex(Archive("c.7z")) + "\r\n";
+    }
+    ServeConfig(files);
+
+    int ticks = TicksToInstall();
+    ASSERT_NE(ticks, -1);
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_EQ(screens.finalScreens, 1);
+    EXPECT_LT(ticks, count);
+    for (const char* file : {"docs\\notes.txt", "docs\\old\\notes.txt"})
+        EXPECT_EQ(ReadBytes(folder + "\\" + file), ReadBytes(kArchives + "\\trees\\c\\" + file));
 }
 
 // A new release names its archives anew: once an installation is complete the download folder no
