@@ -189,7 +189,7 @@ protected:
 
     InstallInputs Inputs(const std::string& sourceId = "1001", const std::string& moreApp = "")
     {
-        std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + caseName +
+        std::string text = "[App]\nurl_config=" + TestServerUrl() + "/" + servedThrough + caseName +
                            "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
@@ -257,6 +257,7 @@ protected:
     TaggedConfig lookup;
     RecordingScreens screens;
     uint32_t retryBaseMs = 10; // the retries of the cases follow each other quickly
+    std::string servedThrough; // a test route of the server before the case's folder
 };
 
 TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
@@ -275,28 +276,39 @@ TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
     EXPECT_TRUE(screens.quits.empty());
     EXPECT_EQ(screens.finalScreens, 1);
 
+    // The bytes and speed while downloading, then the name of each archive extracted after the
+    // downloads ended, in the answer's order: those verified before were extracted meanwhile.
+    std::vector<std::string>& statuses = screens.statuses;
+    auto firstName = std::find_if(statuses.begin(), statuses.end(), [](const std::string& text) {
+        return text.rfind("正在解压 ", 0) == 0;
+    });
+    // (Small archives may all arrive between two ticks, before any download status is shown.)
+    const std::vector<std::string> names = {"正在解压 a.7z", "正在解压 b.7z", "正在解压 c.7z"};
+    const size_t extractedBefore = names.size() - (statuses.end() - firstName);
+    ASSERT_LT(extractedBefore, names.size());
+    EXPECT_EQ(std::vector<std::string>(firstName, statuses.end()),
+              std::vector<std::string>(names.begin() + extractedBefore, names.end()));
+    for (auto status = statuses.begin(); status != firstName; ++status) {
+        const std::string speedUnit = status->substr(std::max<size_t>(status->size(), 4) - 4);
+        EXPECT_NE(status->find(" MB，"), std::string::npos) << *status;
+        EXPECT_TRUE(speedUnit == "MB/s" || speedUnit == "KB/s") << *status;
+    }
+
     // 3, 5, then rising with the bytes downloaded, 80, and 80 + 6 per extraction, with the
-    // entries' shares in between.
+    // entries' shares in between (from the end of those extracted meanwhile).
     std::vector<int>& progress = screens.progress;
-    ASSERT_GE(progress.size(), 6u);
+    ASSERT_GE(progress.size(), 4u);
     EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 2), (std::vector<int>{3, 5}));
-    ExpectExtractionProgress(progress, {80, 86, 92, 98, 100});
+    std::vector<int> ends = {80};
+    for (size_t archive = std::max<size_t>(extractedBefore, 1); archive <= names.size(); ++archive)
+        ends.push_back(80 + 6 * static_cast<int>(archive));
+    ends.push_back(100);
+    ExpectExtractionProgress(progress, ends);
     std::vector<int> downloading(progress.begin() + 2,
                                  std::find(progress.begin(), progress.end(), 80));
     EXPECT_TRUE(std::is_sorted(downloading.begin(), downloading.end()));
     for (int percent : downloading)
         EXPECT_TRUE(percent > 5 && percent < 80) << percent;
-    // The bytes and speed while downloading, then each archive's name as it is extracted.
-    std::vector<std::string>& statuses = screens.statuses;
-    // Small archives may all arrive between two ticks, before any download status is shown.
-    ASSERT_GE(statuses.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(statuses.end() - 3, statuses.end()),
-              (std::vector<std::string>{"正在解压 a.7z", "正在解压 b.7z", "正在解压 c.7z"}));
-    for (auto status = statuses.begin(); status != statuses.end() - 3; ++status) {
-        const std::string speedUnit = status->substr(std::max<size_t>(status->size(), 4) - 4);
-        EXPECT_NE(status->find(" MB，"), std::string::npos) << *status;
-        EXPECT_TRUE(speedUnit == "MB/s" || speedUnit == "KB/s") << *status;
-    }
 
     for (const char* archive : {"a.7z", "b.7z", "c.7z"}) {
         ExpectExtracted(archive);
@@ -376,6 +388,25 @@ TEST_F(InstallSequence, ManySmallArchivesAreExtractedWithoutATickEach)
     EXPECT_LT(ticks, count);
     for (const char* file : {"docs\\notes.txt", "docs\\old\\notes.txt"})
         EXPECT_EQ(ReadBytes(folder + "\\" + file), ReadBytes(kArchives + "\\trees\\c\\" + file));
+}
+
+// An archive is extracted as soon as it is verified, while others still download, and in the
+// answer's order: c.7z, downloaded, waits for b.7z before it, which stalls on the way.
+TEST_F(InstallSequence, VerifiedArchivesAreExtractedInTheAnswersOrderWhileOthersDownload)
+{
+    for (const char* archive : {"a.7z", "b.7z", "c.7z"})
+        Serve(archive, archive);
+    ServeConfig(FileLine("a.7z") + FileLine("b.7z") + FileLine("c.7z"));
+    servedThrough = "_test/pause/100000/"; // b.7z holds 300 KB; a.7z and c.7z far less
+    int stepsSinceCArrived = 0;
+    ASSERT_TRUE(Install("1001", "", [&] {
+        stepsSinceCArrived += Exists(folder + "\\Download\\c.7z");
+        return Exists(folder + "\\readme.txt") && stepsSinceCArrived > 20;
+    }));
+    EXPECT_TRUE(screens.quits.empty());
+    EXPECT_FALSE(Exists(folder + "\\Download\\b.7z"));
+    EXPECT_FALSE(Exists(folder + "\\docs\\notes.txt"));
+    EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), ReadBytes(kArchives + "\\trees\\a\\readme.txt"));
 }
 
 // A new release names its archives anew: once an installation is complete the download folder no
