@@ -2680,6 +2680,67 @@ def case_load_simulation_benchmark(case):
     print("BENCH 1,000 installations replayed: p99 of the answer through the cafe cache vs "
           "straight, ms | %.1f | %.1f | %.2f" % (cafe.answer_p99_ms(), direct.answer_p99_ms(),
                                                  cafe.answer_p99_ms() / direct.answer_p99_ms()))
+# The line of the overlap benchmark: every answer together at most 20 MB/s.
+LINE_RATE = 20 << 20
+
+
+class LineRateServer(session.DemoServer):
+    """The demo server sending LINE_RATE bytes per second in all."""
+
+    def command(self, ready, rate):
+        command = super().command(ready, rate)
+        return command[:-1] + ["--total-rate", str(LINE_RATE), command[-1]]
+
+
+class LineRateCase(Case):
+    def make_server(self, log):
+        return LineRateServer(self.out, self.port, log)
+
+
+def install_alone_and_whole(case, archives):
+    """Seconds of the archives downloaded alone (curl, all at once), of an installation that finds
+    them in its download folder (the extraction alone, with the checksums), and of a whole
+    installation; each installation is removed again."""
+    downloaded = os.path.join(case.folder, "curl")
+    os.makedirs(downloaded)
+    started = time.monotonic()
+    downloads = [subprocess.Popen(["curl", "-sf", "-o", os.path.join(downloaded, name),
+                                   "http://127.0.0.1:%d/%s" % (case.port, name)])
+                 for name in archives]
+    check(all(d.wait() == 0 for d in downloads), "curl could not download the archives")
+    download = time.monotonic() - started
+    os.makedirs(case.wine.c_drive("Alone"))
+    os.rename(downloaded, case.wine.c_drive("Alone", "Download"))
+    figures = [download]
+    for folder in ("Alone", "Whole"):
+        started = time.monotonic()
+        check_equal(run_silent(case, "/S", "/D=C:\\" + folder, timeout=600), 0,
+                    "the installation into " + folder)
+        figures.append(time.monotonic() - started)
+        shutil.rmtree(case.wine.c_drive(folder))
+    return figures
+
+
+def case_overlap_install_benchmark(case):
+    """A silent installation of the 200 MiB, 7,000-file lobby from a server sending 20 MB/s in all
+    takes about the longer of its download alone and its extraction alone, as the archives are
+    extracted while the others download; from a server as fast as it can, no longer than the
+    two one after the other."""
+    lobby = make_update_lobby(case)
+    publish_release(lobby, case.out, case.args.key)
+    shutil.rmtree(lobby)
+    archives = case.answer_archives()
+    download, extraction, whole = install_alone_and_whole(case, archives)
+    print("BENCH silent install of a 200 MiB / 7,000-file lobby at 20 MB/s vs the longer of "
+          "download alone (%.2f s) and extraction alone (%.2f s) (at most 1.1) | %.2f s | %.2f s "
+          "| %.2f" % (download, extraction, whole, max(download, extraction),
+                      whole / max(download, extraction)))
+    case.server.stop()
+    case.server = session.DemoServer(case.out, case.port, os.path.join(case.folder, "fast.log"))
+    download, extraction, whole = install_alone_and_whole(case, archives)
+    print("BENCH the same unthrottled vs download alone (%.2f s) + extraction alone (%.2f s) | "
+          "%.2f s | %.2f s | %.2f" % (download, extraction, whole, download + extraction,
+                                      whole / (download + extraction)))
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items()
@@ -2694,6 +2755,7 @@ CASE_TYPES = {"republish_during_install": GatedCase,
               "update_download_benchmark": UnthrottledCase,
               "load_simulation_benchmark": LoadCase,
               "many_archives_benchmark": UnthrottledCase,
+              "overlap_install_benchmark": LineRateCase,
               "start_screen_at_150_and_200_percent": LargeScreenCase,
               "quick_install_at_200_percent": LargeScreenCase}
 

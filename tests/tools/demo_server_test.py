@@ -7,6 +7,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -112,6 +113,20 @@ class DemoServerTest(unittest.TestCase):
         # 30000 bytes at about 20000 per second.
         self.assertGreaterEqual(time.monotonic() - started, 1.2)
 
+    def test_total_rate_slows_all_answers_down_together(self):
+        port = self.start("--total-rate", "30000")
+        started = time.monotonic()
+        answers = []
+        clients = [threading.Thread(target=lambda: answers.append(self.get(port, "/core.7z")[0]))
+                   for _ in range(3)]
+        for client in clients:
+            client.start()
+        for client in clients:
+            client.join()
+        self.assertEqual(answers, [self.data] * 3)
+        # 90000 bytes at about 30000 per second in all.
+        self.assertGreaterEqual(time.monotonic() - started, 2.4)
+
     def test_refusals(self):
         taken = self.start()
         cases = [
@@ -119,6 +134,7 @@ class DemoServerTest(unittest.TestCase):
             ([os.path.join(self.temp.name, "missing")], 2, "ROOT is not a folder"),
             (["--port", "0", self.root], 2, "between 1 and 65535"),
             (["--rate", "-1", self.root], 2, "must not be negative"),
+            (["--total-rate", "-1", self.root], 2, "must not be negative"),
         ]
         for args, code, message in cases:
             with self.subTest(args=args):
