@@ -7,6 +7,7 @@
 #include "base/text/code_page_conversion.h"
 #include "install/archive_checksum_job.h"
 #include "install/archive_reader.h"
+#include "install/file_blocks.h"
 #include "install/install_state.h"
 
 #include "base/win/unique_handle.h"
@@ -53,16 +54,21 @@ public:
     {
         Md5Hasher md5;
         Sha256Hasher sha256;
-        std::vector<unsigned char> block(kCheckBlockSize);
-        DWORD got = 0;
-        while (ReadFile(stream_.file.handle, block.data(), kCheckBlockSize, &got, nullptr) && got) {
-            md5.Update(block.data(), got);
-            if (!entry.sha256.empty())
-                sha256.Update(block.data(), got);
-        }
-        LARGE_INTEGER size{}, start{};
-        if (!GetFileSizeEx(stream_.file.handle, &size) || size.QuadPart == 0 ||
-            !SetFilePointerEx(stream_.file.handle, start, nullptr, FILE_BEGIN))
+        HANDLE file = stream_.file.handle;
+        bool read = ReadBlocks(
+            [file](unsigned char* data, size_t size, size_t& got) {
+                DWORD count = 0;
+                bool ok = ReadFile(file, data, static_cast<DWORD>(size), &count, nullptr);
+                got = count;
+                return ok;
+            },
+            [&](const unsigned char* data, size_t size) {
+                md5.Update(data, size);
+                if (!entry.sha256.empty())
+                    sha256.Update(data, size);
+            });
+        LARGE_INTEGER start{};
+        if (!read || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
             return false;
         WorkerTaskThread::FileDigests digests;
         digests.md5 = md5.FinalHex();
@@ -71,7 +77,6 @@ public:
     }
 
 private:
-    static constexpr DWORD kCheckBlockSize = 1 << 16;
     CFileInStream stream_;
 };
 
