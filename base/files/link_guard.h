@@ -22,6 +22,10 @@ public:
     // link: each is the plain folder or file its name says. A missing component ends the check:
     // what follows does not exist either and can only be created anew.
     bool Unlinked(const std::wstring& path) const;
+    // Unlinked(checkedFolder + "\\" + name) for a checkedFolder that the caller found Unlinked
+    // already (or the folder itself): for a plain name only what the name is gets looked at, a
+    // check that thousands of names in one folder can afford.
+    bool UnlinkedIn(const std::wstring& checkedFolder, const std::wstring& name) const;
 
     // Opens path, which must lie in the folder, never through a link: a file that does not exist
     // is created anew (unless disposition is OPEN_EXISTING); an existing one is opened without

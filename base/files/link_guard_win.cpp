@@ -127,6 +127,18 @@ bool LinkGuard::Unlinked(const std::wstring& path) const
     return true;
 }
 
+bool LinkGuard::UnlinkedIn(const std::wstring& checkedFolder, const std::wstring& name) const
+{
+    const std::wstring path = WithoutTrailingBackslash(checkedFolder) + L"\\" + name;
+    if (name.empty() || name.find_first_of(L"\\/") != std::wstring::npos || !Inside(path))
+        return Unlinked(path);
+    BaseWin::UniqueFileHandle opened = OpenForAttributes(path);
+    if (opened)
+        return IsPath(opened.Get(), path);
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 BaseWin::UniqueFileHandle LinkGuard::Open(const std::wstring& path, DWORD access, DWORD share,
                                           DWORD disposition, DWORD attributes) const
 {

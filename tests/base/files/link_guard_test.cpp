@@ -57,8 +57,14 @@ TEST(LinkGuard, FindsLinksOnTheWayToAPathBelowTheFolder)
         {L"\\..\\outside\\victim.txt", false},
         {L"er\\x", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(guard.Unlinked(kFolder + c.path), c.unlinked) << c.path;
+        // The same names below the folder itself, which is plain.
+        if (c.path[0] == L'\\') {
+            EXPECT_EQ(guard.UnlinkedIn(kFolder, c.path + 1), c.unlinked) << c.path;
+        }
+    }
+    EXPECT_EQ(guard.UnlinkedIn(kFolder, L"dangling"), guard.Unlinked(kFolder + L"\\dangling"));
     EXPECT_FALSE(guard.Unlinked(kVictim));
     EXPECT_FALSE(LinkGuard(kTree + L"\\missing").Unlinked(kTree + L"\\missing\\x"));
 }
