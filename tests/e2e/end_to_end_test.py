@@ -2449,16 +2449,21 @@ def make_benchmark_lobby(case):
     return lobby
 
 
+def curl_all(case, archives, target):
+    """Downloads the archives from the case's server into target with curl, all at once."""
+    downloads = [subprocess.Popen(["curl", "-sf", "-o", os.path.join(target, name),
+                                   "http://127.0.0.1:%d/%s" % (case.port, name)])
+                 for name in archives]
+    check(all(d.wait() == 0 for d in downloads), "curl could not download the archives")
+
+
 def floor_seconds(case, archives):
     """The same downloads by curl at once, then 7zz x of each archive, on the host."""
     target = os.path.join(case.folder, "floor")
     shutil.rmtree(target, ignore_errors=True)
     os.makedirs(target)
     started = time.monotonic()
-    downloads = [subprocess.Popen(["curl", "-sf", "-o", os.path.join(target, name),
-                                   "http://127.0.0.1:%d/%s" % (case.port, name)])
-                 for name in archives]
-    check(all(d.wait() == 0 for d in downloads), "curl could not download the archives")
+    curl_all(case, archives, target)
     for name in archives:
         subprocess.run(["7zz", "x", "-y", "-bd", "-bso0", "-bsp0", "-o" + os.path.join(target, "x"),
                         os.path.join(target, name)], check=True)
@@ -2704,10 +2709,7 @@ def install_alone_and_whole(case, archives):
     downloaded = os.path.join(case.folder, "curl")
     os.makedirs(downloaded)
     started = time.monotonic()
-    downloads = [subprocess.Popen(["curl", "-sf", "-o", os.path.join(downloaded, name),
-                                   "http://127.0.0.1:%d/%s" % (case.port, name)])
-                 for name in archives]
-    check(all(d.wait() == 0 for d in downloads), "curl could not download the archives")
+    curl_all(case, archives, downloaded)
     download = time.monotonic() - started
     os.makedirs(case.wine.c_drive("Alone"))
     os.rename(downloaded, case.wine.c_drive("Alone", "Download"))
