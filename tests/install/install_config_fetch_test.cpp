@@ -20,9 +20,9 @@ const char kConnectFailed[] = "\xB0\xB2\xD7\xB0\xCA\xA7\xB0\xDC\xA3\xBA\xC1\xAC\
 
 std::vector<std::string> failures;
 
-void RecordFailure(const std::string& message)
+void RecordFailure(const InstallError& error)
 {
-    failures.push_back(message);
+    failures.push_back(InstallErrorMessage(error));
 }
 
 class InstallConfigFetch : public testing::Test {

@@ -137,7 +137,7 @@ TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesOutsideTheDownloadFolder)
         InstallConfigOutcome outcome =
             Apply(state, std::string("[FILES]\nfirst.7z=1\n") + line + "\n[LINKS]\nk=0,L,t\n");
         EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << line;
-        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_EQ(InstallErrorMessage(outcome.error), "安装失败：无法下载更新文件：" + name);
         EXPECT_TRUE(state.files.empty()) << line;
         EXPECT_TRUE(state.links.empty()) << line;
     }
@@ -151,7 +151,7 @@ TEST(ApplyInstallConfigAnswer, FailsOnArchiveNamesThatNameADeviceOrHideTheirEnd)
         InstallState state;
         InstallConfigOutcome outcome = Apply(state, "[FILES]\nfirst.7z=1\n" + name + "=2\n");
         EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << name;
-        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_EQ(InstallErrorMessage(outcome.error), "安装失败：无法下载更新文件：" + name);
         EXPECT_TRUE(state.files.empty()) << name;
     }
 }
@@ -198,7 +198,7 @@ TEST(ApplyInstallConfigAnswer, FailsOnSha256KeysOutsideTheDownloadFolder)
             Apply(state, "[FILES]\ncore.7z=1\n[FILES_SHA256]\ncore.7z=" + kShaA + "\n" + name +
                              "=" + kShaA + "\n");
         EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << name;
-        EXPECT_EQ(outcome.message, "安装失败：无法下载更新文件：" + name);
+        EXPECT_EQ(InstallErrorMessage(outcome.error), "安装失败：无法下载更新文件：" + name);
         EXPECT_TRUE(state.files.empty()) << name;
     }
 }
@@ -326,7 +326,8 @@ TEST(ApplyInstallConfigAnswer, FailsOnAnAnswerWithoutAnInstallSection)
         InstallState state;
         InstallConfigOutcome outcome = Apply(state, answer);
         EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED) << answer;
-        EXPECT_EQ(outcome.message, "安装失败：连接更新服务器失败，请稍后再试") << answer;
+        EXPECT_EQ(InstallErrorMessage(outcome.error), "安装失败：连接更新服务器失败，请稍后再试")
+            << answer;
         EXPECT_TRUE(state.files.empty() && state.links.empty()) << answer;
     }
     const char* accepted[] = {"[FILES]\n", "[config]\n", "junk\n[LINKS]\n",
@@ -344,7 +345,7 @@ TEST(ApplyInstallConfigAnswer, StopsAtAnErrorText)
     std::string answer = std::string(kAnswer) + "[config]\nerror=  服务器维护中 \n";
     InstallConfigOutcome outcome = Apply(state, answer);
     EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED);
-    EXPECT_EQ(outcome.message, "服务器维护中");
+    EXPECT_EQ(InstallErrorMessage(outcome.error), "服务器维护中");
     EXPECT_TRUE(state.files.empty());
     EXPECT_TRUE(state.links.empty());
     EXPECT_TRUE(state.closeProcesses.empty());
@@ -359,7 +360,7 @@ TEST(ApplyInstallConfigAnswer, ReportsAFailedRequestWhateverItsTag)
     InstallState state;
     InstallConfigOutcome outcome = ApplyInstallConfigAnswer(state, false, kAnswer, "", "other");
     EXPECT_EQ(outcome.kind, InstallConfigOutcome::FAILED);
-    EXPECT_EQ(outcome.message, "安装失败：连接更新服务器失败，请稍后再试");
+    EXPECT_EQ(InstallErrorMessage(outcome.error), "安装失败：连接更新服务器失败，请稍后再试");
     EXPECT_EQ(state.phase, PHASE_STARTED);
     EXPECT_TRUE(state.files.empty());
 }
@@ -387,9 +388,9 @@ TEST(ApplyInstallConfigAnswer, ReplacesTheListsOfAnEarlierAnswer)
 std::string reportedFailure;
 int failureReports = 0;
 
-void RecordFailure(const std::string& message)
+void RecordFailure(const InstallError& error)
 {
-    reportedFailure = message;
+    reportedFailure = InstallErrorMessage(error);
     ++failureReports;
 }
 

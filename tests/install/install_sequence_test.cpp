@@ -735,6 +735,20 @@ TEST_F(InstallSequence, FailedConfigurationRequestEndsTheInstallation)
     EXPECT_EQ(screens.finalScreens, 0);
 }
 
+// The server's own refusal ends the installation with its text, even a text that reads like a
+// failed connection: only a failed connection is offered to be tried again.
+TEST_F(InstallSequence, ServerRefusalIsShownAndNeverOfferedForRetryWhateverItsText)
+{
+    // Served in UTF-8, as every answer is.
+    WriteFile(Served("install.ini"),
+              u8"[CONFIG]\r\nerror=安装失败：连接更新服务器失败，请稍后再试\r\n");
+
+    ASSERT_TRUE(Install());
+    EXPECT_TRUE(screens.retryOffers.empty());
+    EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
+    EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_CONFIG_FAILED});
+}
+
 TEST_F(InstallSequence, RetryAfterAFailedConfigurationRequestAsksAgainAndInstalls)
 {
     Serve("a.7z", "a.7z");
