@@ -177,7 +177,9 @@ protected:
         InstallInputs inputs = Inputs(sourceId, moreApp);
         ContinuationRecord record;
         bool ended = TickUntil([&] {
+            inStep = true;
             Handle_InstallProcess(record, inputs);
+            inStep = false;
             return record.resumePoint == ContinuationRecord::kFinished || (stopWhen && stopWhen());
         });
         if (record.resumePoint != ContinuationRecord::kFinished)
@@ -258,6 +260,7 @@ protected:
     RecordingScreens screens;
     uint32_t retryBaseMs = 10; // the retries of the cases follow each other quickly
     std::string servedThrough; // a test route of the server before the case's folder
+    bool inStep = false;       // Install is in a step of the installation, not handing reports
 };
 
 TEST_F(InstallSequence, ThreeArchivesAreDownloadedExtractedLinkedAndTagged)
@@ -399,10 +402,14 @@ TEST_F(InstallSequence, VerifiedArchivesAreExtractedInTheAnswersOrderWhileOthers
     ServeConfig(FileLine("a.7z") + FileLine("b.7z") + FileLine("c.7z"));
     servedThrough = "_test/pause/100000/"; // b.7z holds 300 KB; a.7z and c.7z far less
     int stepsSinceCArrived = 0;
-    ASSERT_TRUE(Install("1001", "", [&] {
-        stepsSinceCArrived += Exists(folder + "\\Download\\c.7z");
-        return Exists(folder + "\\readme.txt") && stepsSinceCArrived > 20;
-    }));
+    ASSERT_TRUE(Install("1001", "",
+                        [&] {
+                            stepsSinceCArrived += Exists(folder + "\\Download\\c.7z");
+                            return Exists(folder + "\\readme.txt") && stepsSinceCArrived > 20;
+                        }))
+        << "downloaded: a " << Exists(folder + "\\Download\\a.7z") << ", c "
+        << Exists(folder + "\\Download\\c.7z") << "; progress "
+        << testing::PrintToString(screens.progress) << "; quits " << screens.quits.size();
     EXPECT_TRUE(screens.quits.empty());
     EXPECT_FALSE(Exists(folder + "\\Download\\b.7z"));
     EXPECT_FALSE(Exists(folder + "\\docs\\notes.txt"));
@@ -747,6 +754,21 @@ TEST_F(InstallSequence, ServerRefusalIsShownAndNeverOfferedForRetryWhateverItsTe
     EXPECT_TRUE(screens.retryOffers.empty());
     EXPECT_EQ(screens.quits, std::vector<std::string>{"安装失败：连接更新服务器失败，请稍后再试"});
     EXPECT_EQ(screens.codes, std::vector<InstallerExitCode>{EXIT_CONFIG_FAILED});
+}
+
+// The questions come at the installation's own step, never while the reports of finished requests
+// are handed round: the other listeners would run inside the box's loop, or be kept waiting.
+TEST_F(InstallSequence, RetryQuestionsAreAskedAtTheStepNotWhileReportsAreHandedRound)
+{
+    std::vector<bool> askedInStep;
+    screens.beforeAnswer = [&] { askedInStep.push_back(inStep); };
+    // No answer (404), then an archive that never matches.
+    ASSERT_TRUE(Install());
+    WriteFile(Served("b.7z"), "damaged on the server");
+    ServeConfig(FileLine("b.7z"));
+    ASSERT_TRUE(Install());
+    EXPECT_EQ(screens.retryOffers.size(), 2u);
+    EXPECT_EQ(askedInStep, (std::vector<bool>{true, true}));
 }
 
 TEST_F(InstallSequence, RetryAfterAFailedConfigurationRequestAsksAgainAndInstalls)
