@@ -31,6 +31,9 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "demo"))
 import installer_session as session  # noqa: E402
 import load_replay  # noqa: E402
 import resume_servers  # noqa: E402
+sys.path[:0] = [os.path.join(ROOT, "tests", "support"), os.path.join(ROOT, "tests", "tools")]
+import nginx_example_test as nginx_example  # noqa: E402
+from timestamp_authority import TimestampAuthority  # noqa: E402
 
 SETUP_NAME = "setup.web.1001.exe"
 SETUP_WINDOWS_PATH = "C:\\dist\\" + SETUP_NAME
@@ -1998,6 +2001,214 @@ def case_cafe_cache(case):
         cache.stop()
 
 
+# The README's release chapter, walked as a release engineer follows it: its commands are taken
+# from the README's own blocks, so that the README and the tools cannot drift apart unnoticed.
+README = os.path.join(ROOT, "README.md")
+# Where the README's branding block lets a timestamp authority countersign.
+README_TIMESTAMP_URL = "http://timestamp.example.com/"
+RELEASE_FOLDER = ("Games", "VeloraPlay")
+
+
+def readme_block(language, *words):
+    """The README's first fenced block of language holding every one of words."""
+    with open(README, encoding="utf-8") as f:
+        blocks = nginx_example.fenced_blocks(f.read(), language)
+    found = [block for block in blocks if all(word in block for word in words)]
+    check(found, "the README has no %s block with %s" % (language, " and ".join(words)))
+    return found[0]
+
+
+def readme_commands(block):
+    """The commands of a shell block, one per entry, their continued lines joined."""
+    return [line for line in block.replace("\\\n", " ").splitlines() if line.strip()]
+
+
+class ReleaseDesk:
+    """The release engineer's folder: laid out as the project's root (its tools/ and cmake/, the
+    Windows build as build/win), so that the README's commands run there as written; the paths
+    below /srv, /etc and /secure that they name lie inside it."""
+
+    def __init__(self, case):
+        self.root = os.path.join(case.folder, "desk")
+        os.makedirs(os.path.join(self.root, "build"))
+        for name in ("tools", "cmake"):
+            os.symlink(os.path.join(ROOT, name), os.path.join(self.root, name))
+        os.symlink(os.path.dirname(os.path.abspath(case.args.keyless_setup)),
+                   os.path.join(self.root, "build", "win"))
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def run(self, commands, words=()):
+        """Runs the commands in bash from the root, each placeholder of words replaced by its
+        value; gives their standard output."""
+        script = re.sub(r"(?<=[\s\"'])/(?:srv|etc|secure)/", lambda m: self.root + m.group(0),
+                        "\n".join(commands))
+        for placeholder, value in words:
+            script = re.sub(r"(?<![\w/])%s(?![\w/])" % re.escape(placeholder),
+                            value.replace("\\", r"\\"), script)
+        result = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=self.root,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                errors="replace")
+        check(result.returncode == 0, "the README's commands exited %d:\n%s\n%s%s"
+              % (result.returncode, script, result.stdout, result.stderr))
+        return result.stdout
+
+
+class ExampleNginx(resume_servers.NginxServer):
+    """nginx serving the README's server block (its paths made local) instead of its own."""
+
+    def __init__(self, server, root, port, log):
+        self.server = server
+        super().__init__(root, port, log)
+
+    def servers(self, rate):
+        return self.server
+
+
+def release_lobby(case, desk):
+    """A small lobby of the release engineer's own on the desk: the demo lobby with a folder of a
+    Chinese name and an empty folder."""
+    lobby = desk.path("Orbit")
+    shutil.copytree(case.args.lobby, lobby)
+    os.makedirs(os.path.join(lobby, "地图"))
+    with open(os.path.join(lobby, "地图", "星港.map"), "wb") as f:
+        f.write(b"orbit map\r\n" * 500)
+    os.makedirs(os.path.join(lobby, "saves"))
+    return lobby
+
+
+def release_config(public_key_line, port):
+    """resources/config.ini as the README has the release engineer change it: the public_key line
+    keygen printed first in [App], and the real server's addresses, asked at the local nginx over
+    plain HTTP (Wine's HTTPS would need a certificate the prefix trusts)."""
+    with open(os.path.join(ROOT, "resources", "config.ini"), encoding="utf-8") as f:
+        config = f.read()
+    servers = readme_block("ini", "url_config = https://dl.example.com/")
+    values = [public_key_line] + [line for line in servers.splitlines() if "=" in line]
+    for line in values:
+        key = line.split("=", 1)[0].strip()
+        config, found = re.subn(r"(?m)^%s\s*=.*$" % re.escape(key), lambda _: line, config, 1)
+        if not found:
+            config = config.replace("[App]\n", "[App]\n" + line + "\n", 1)
+    return config.replace("https://dl.example.com/", "http://127.0.0.1:%d/" % port)
+
+
+def make_signing_certificate(desk):
+    """The release engineer's code-signing certificate and key, where the README keeps them."""
+    os.makedirs(desk.path("secure"))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/O=Orbit Games/CN=Orbit Games Code Signing",
+                    "-keyout", desk.path("secure", "velora-codesign-key.pem"),
+                    "-out", desk.path("secure", "velora-codesign-chain.pem")],
+                   check=True, capture_output=True)
+
+
+def readme_switches(*words):
+    """The switches of the README's command-line example that holds words."""
+    line = next(line for line in readme_commands(readme_block("sh", "setup.exe /S"))
+                if all(word in line for word in words))
+    return line.split()[1:]
+
+
+def install_release(case, switches, lobby):
+    """The branded setup.exe run with the README's switches installs lobby as it is."""
+    process = case.wine.start("C:\\dist\\setup.exe", *switches)
+    check_equal(process.wait(180), EXIT_COMPLETED, "the exit code of %s" % " ".join(switches))
+    check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
+
+
+def case_release_steps_of_the_readme(case):
+    """The README's release chapter followed as written: keygen, the key and the real server's
+    address in the configuration, the build's setup.exe branded (configuration, skin, icon,
+    version, company) and signed with a timestamp, the lobby published into the folder of the
+    README's nginx example and served by Debian's nginx with tools/nginx/release.conf; the
+    installer installs it silently with the README's switches and takes an update that fetches
+    only the changed archives, prune keeps only the update's, and the Uninstall entry's quiet
+    removal leaves drive C as it was but for the lobby's own file and the log."""
+    desk = ReleaseDesk(case)
+    lobby = release_lobby(case, desk)
+    with open(README, encoding="utf-8") as f:
+        server, _ = nginx_example.example_server_block(f.read())
+    out_dir = case.out = desk.root + nginx_example.out_dir_of(server)
+    keygen, publish = readme_commands(readme_block("sh", "tools/publish keygen", "--link"))
+    public_key_line = desk.run([keygen]).strip()
+    check(re.fullmatch(r"public_key = [A-Za-z0-9+/]{86}==", public_key_line),
+          "keygen printed %r" % public_key_line)
+    places = [("LOBBY_DIR", lobby), ("OUT_DIR", out_dir)]
+    desk.run([publish], places)
+
+    os.makedirs(desk.path("etc", "nginx"))
+    shutil.copyfile(resume_servers.RELEASE_CONF, desk.path("etc", "nginx",
+                                                           "velora-release.conf"))
+    case.server = ExampleNginx(nginx_example.localised(server, desk.root, case.port), out_dir,
+                               case.port, os.path.join(case.folder, "requests.log"))
+
+    with open(desk.path("my-config.ini"), "w", encoding="utf-8") as f:
+        f.write(release_config(public_key_line, case.port))
+    shutil.copytree(os.path.join(ROOT, "resources", "skin"), desk.path("my-skin"))
+    subprocess.run(["convert", "-size", "32x32", "xc:#2060a0", desk.path("my.ico")], check=True)
+    make_signing_certificate(desk)
+    with TimestampAuthority(os.path.join(case.folder, "tsa")) as tsa:
+        desk.run(readme_commands(readme_block("sh", "skintool.exe", "brand", "sign-installer.sh")),
+                 [(README_TIMESTAMP_URL, tsa.url)])
+        check(tsa.requests > 0, "the signing asked the timestamp authority nothing")
+    branded = desk.path("branded.exe")
+    report = subprocess.run(["osslsigncode", "verify", "-in", branded], capture_output=True,
+                            text=True).stdout
+    check("Orbit Games Code Signing" in report and "Timestamp time:" in report,
+          "the branded program is not signed with a timestamp:\n" + report)
+    for name, value in (("CompanyName", "Orbit Games"), ("FileVersion", "2.1.0")):
+        shown = subprocess.run([os.path.join(ROOT, "cmake", "program_version_info.py"), branded,
+                                name], capture_output=True, text=True).stdout.strip()
+        check(shown.startswith(value), "the branded program's %s is %r" % (name, shown))
+    os.makedirs(case.wine.c_drive("dist"), exist_ok=True)
+    shutil.copy(branded, case.wine.c_drive("dist", "setup.exe"))
+
+    tree_before, registry_before = prefix_tree(case), registry_snapshot(case)
+    switches = readme_switches("/START", "/LOG=")
+    install_release(case, switches, lobby)
+    check(any(r.startswith("GET /velora/install.ini?timestamp=") for r in case.requests()),
+          "the installer did not ask nginx at the README's url_config")
+    check("installation completed" in open(case.wine.c_drive("logs", "setup.log"),
+                                            encoding="utf-8").read(), "the /LOG= file")
+
+    with open(os.path.join(lobby, "readme.txt"), "ab") as f:
+        f.write(b"Release 2.\r\n")
+    os.remove(os.path.join(lobby, "地图", "星港.map"))
+    with open(os.path.join(lobby, "地图", "新星.map"), "wb") as f:
+        f.write(b"new map\r\n" * 500)
+    first = set(n for n in os.listdir(out_dir) if n.endswith(".7z"))
+    desk.run([publish], places)
+    since = len(case.requests())
+    install_release(case, switches, lobby)
+    second = set(case.answer_archives())
+    fetched = {r.split()[1].rsplit("/", 1)[1] for r in case.requests()[since:] if ".7z " in r}
+    check_equal(fetched, second - first, "the archives the update fetched")
+
+    prune = next(c for c in readme_commands(readme_block("sh", "prune OUT_DIR"))
+                 if " prune " in c)
+    desk.run([re.sub(r"--keep \d+", "--keep 1", prune)], places)
+    kept = set(n for n in os.listdir(out_dir) if n.endswith(".7z"))
+    check_equal(kept, second, "the archives after prune --keep 1")
+
+    entry = next(iter(uninstall_entry(case).values()), {})
+    check_equal(entry.get("Publisher"), "Orbit Games", "the Uninstall entry's Publisher")
+    remover = re.fullmatch(r'"([^"]+)" (.*)', entry.get("QuietUninstallString", ""))
+    check(remover, "the Uninstall entry's QuietUninstallString: %r" % entry)
+    code, _ = case.wine.run(remover.group(1), *remover.group(2).split(), "/CLOSEAPPS",
+                            timeout=120)
+    check_equal(code, 0, "the exit code of the quiet removal")
+    session.wait_until(lambda: not os.path.exists(case.wine.c_drive(*RELEASE_FOLDER,
+                                                                    "uninstall.exe")),
+                       60, "the uninstaller to be deleted")
+    check_equal(sorted(prefix_tree(case) ^ tree_before),
+                ["Games", "Games/VeloraPlay", "Games/VeloraPlay/started.txt", "logs",
+                 "logs/setup.log"], "what the removal left on drive C")
+    check_equal(registry_snapshot(case), registry_before, "the installer's keys after the removal")
+    shutil.rmtree(desk.root)
+
+
 RESUME_SERVERS = {
     "killed_download_resumes": resume_servers.RangeServer,
     "stopped_download_resumes": resume_servers.RangeServer,
@@ -2430,6 +2641,13 @@ class UnthrottledCase(Case):
         return session.DemoServer(self.out, self.port, log)
 
 
+class ReleaseDeskCase(Case):
+    """A case whose installer is the one its release steps brand, not a copy of the build's."""
+
+    def install_copy(self, setup, **branding):
+        pass
+
+
 class LargeScreenCase(Case):
     """A screen that holds the window at 200 %."""
     screen_size = (1600, 1000)
@@ -2750,9 +2968,11 @@ CASES = {name[len("case_"):]: function for name, function in globals().items()
 
 
 # The cases whose server is never started.
-UNSERVED = {"unreachable_server", "retry_after_the_server_is_back"}
+UNSERVED = {"unreachable_server", "retry_after_the_server_is_back",
+            "release_steps_of_the_readme"}
 # The cases served by another server than the demo server.
 CASE_TYPES = {"republish_during_install": GatedCase,
+              "release_steps_of_the_readme": ReleaseDeskCase,
               "whole_install_benchmark": UnthrottledCase,
               "update_download_benchmark": UnthrottledCase,
               "load_simulation_benchmark": LoadCase,
