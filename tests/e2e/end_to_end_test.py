@@ -226,9 +226,10 @@ class Case:
                                                             digest(data).hexdigest()))
 
     # The installer.
-    def launch(self, *switches, caption=session.CAPTION, dpi=session.BASE_DPI):
+    def launch(self, *switches, caption=session.CAPTION, dpi=session.BASE_DPI,
+               program=SETUP_WINDOWS_PATH):
         notes = open(self.wine_notes, "ab") if self.wine_notes else None
-        self.process = self.wine.start(SETUP_WINDOWS_PATH, *switches, stderr=notes)
+        self.process = self.wine.start(program, *switches, stderr=notes)
         if notes:
             notes.close()
         self.window = session.InstallerWindow(self.xvfb.display, caption=caption, dpi=dpi)
@@ -2007,6 +2008,7 @@ README = os.path.join(ROOT, "README.md")
 # Where the README's branding block lets a timestamp authority countersign.
 README_TIMESTAMP_URL = "http://timestamp.example.com/"
 RELEASE_FOLDER = ("Games", "VeloraPlay")
+RELEASE_SETUP = "C:\\dist\\setup.exe"
 
 
 def readme_block(language, *words):
@@ -2111,21 +2113,14 @@ def readme_switches(*words):
     return line.split()[1:]
 
 
-def install_release(case, switches, lobby):
-    """The branded setup.exe run with the README's switches installs lobby as it is."""
-    process = case.wine.start("C:\\dist\\setup.exe", *switches)
-    check_equal(process.wait(180), EXIT_COMPLETED, "the exit code of %s" % " ".join(switches))
-    check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
-
-
 def case_release_steps_of_the_readme(case):
     """The README's release chapter followed as written: keygen, the key and the real server's
     address in the configuration, the build's setup.exe branded (configuration, skin, icon,
     version, company) and signed with a timestamp, the lobby published into the folder of the
     README's nginx example and served by Debian's nginx with tools/nginx/release.conf; the
-    installer installs it silently with the README's switches and takes an update that fetches
-    only the changed archives, prune keeps only the update's, and the Uninstall entry's quiet
-    removal leaves drive C as it was but for the lobby's own file and the log."""
+    installer installs it through its window, takes an update with the README's command line
+    that fetches only the changed archives, prune keeps only the update's, and the Uninstall
+    entry's quiet removal leaves drive C as it was but for the lobby's own file and the log."""
     desk = ReleaseDesk(case)
     lobby = release_lobby(case, desk)
     with open(README, encoding="utf-8") as f:
@@ -2166,12 +2161,17 @@ def case_release_steps_of_the_readme(case):
     shutil.copy(branded, case.wine.c_drive("dist", "setup.exe"))
 
     tree_before, registry_before = prefix_tree(case), registry_snapshot(case)
-    switches = readme_switches("/START", "/LOG=")
-    install_release(case, switches, lobby)
+    window = case.launch(program=RELEASE_SETUP)
+    window.click("custom_install")
+    time.sleep(0.5)
+    window.replace_folder_text("C:\\" + "\\".join(RELEASE_FOLDER))
+    window.click("next")
+    case.wait_final_screen()
+    window.click("close")
+    check_equal(case.wait_closed(), EXIT_COMPLETED, "the exit code of the windowed installation")
+    check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
     check(any(r.startswith("GET /velora/install.ini?timestamp=") for r in case.requests()),
           "the installer did not ask nginx at the README's url_config")
-    check("installation completed" in open(case.wine.c_drive("logs", "setup.log"),
-                                            encoding="utf-8").read(), "the /LOG= file")
 
     with open(os.path.join(lobby, "readme.txt"), "ab") as f:
         f.write(b"Release 2.\r\n")
@@ -2181,7 +2181,12 @@ def case_release_steps_of_the_readme(case):
     first = set(n for n in os.listdir(out_dir) if n.endswith(".7z"))
     desk.run([publish], places)
     since = len(case.requests())
-    install_release(case, switches, lobby)
+    switches = readme_switches("/START", "/LOG=")
+    process = case.wine.start(RELEASE_SETUP, *switches)
+    check_equal(process.wait(180), EXIT_COMPLETED, "the exit code of %s" % " ".join(switches))
+    check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
+    check("installation completed" in open(case.wine.c_drive("logs", "setup.log"),
+                                            encoding="utf-8").read(), "the /LOG= file")
     second = set(case.answer_archives())
     fetched = {r.split()[1].rsplit("/", 1)[1] for r in case.requests()[since:] if ".7z " in r}
     check_equal(fetched, second - first, "the archives the update fetched")
