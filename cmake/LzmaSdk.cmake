@@ -29,17 +29,23 @@ set(lzma_sdk_sources
     Md5.c Sha256.c Sha256Opt.c)
 list(TRANSFORM lzma_sdk_sources PREPEND ${LZMA_SDK_DIR}/)
 
+# lzma_sdk_compile_options(TARGET): how the SDK's sources are built, for lzma_sdk and for a test's
+# library of SDK sources of its own.
+function(lzma_sdk_compile_options target)
+    target_include_directories(${target} SYSTEM PUBLIC ${LZMA_SDK_DIR})
+    target_compile_definitions(${target} PRIVATE Z7_PPMD_SUPPORT Z7_EXTRACT_ONLY)
+    # Third-party code: its warnings are not ours to fix. It reads words from unaligned addresses
+    # on purpose where the processor allows it, which the alignment sanitizer would stop.
+    target_compile_options(${target} PRIVATE -w)
+    if(NOT WIN32 AND SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=alignment)
+    endif()
+    # 32-bit Windows keeps the stack aligned to 4 bytes only, while the SHA-instruction code keeps
+    # 16-byte vectors on it: each function realigns its own frame.
+    if(WIN32)
+        target_compile_options(${target} PRIVATE -mincoming-stack-boundary=2)
+    endif()
+endfunction()
+
 add_library(lzma_sdk STATIC ${lzma_sdk_sources})
-target_include_directories(lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
-target_compile_definitions(lzma_sdk PRIVATE Z7_PPMD_SUPPORT Z7_EXTRACT_ONLY)
-# Third-party code: its warnings are not ours to fix. It reads words from unaligned addresses on
-# purpose where the processor allows it, which the alignment sanitizer would stop.
-target_compile_options(lzma_sdk PRIVATE -w)
-if(NOT WIN32 AND SANITIZE)
-    target_compile_options(lzma_sdk PRIVATE -fno-sanitize=alignment)
-endif()
-# 32-bit Windows keeps the stack aligned to 4 bytes only, while the SHA-instruction code keeps
-# 16-byte vectors on it: each function realigns its own frame.
-if(WIN32)
-    target_compile_options(lzma_sdk PRIVATE -mincoming-stack-boundary=2)
-endif()
+lzma_sdk_compile_options(lzma_sdk)

@@ -1,11 +1,13 @@
 #include "install/archive_reader.h"
 
 #include "base/files/path_safety.h"
+#include "install/archive_header_check.h"
 #include "install/archive_result.h"
 
 #include "7zCrc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,6 +28,15 @@ const UInt32 kUnixModeFlag = 0x8000;
 
 // The folder (solid block) of an entry that has no data.
 const UInt32 kNoBlock = 0xFFFFFFFF;
+
+// The little-endian number of the bytes bytes at data.
+UInt64 LittleEndian(const Byte* data, int bytes)
+{
+    UInt64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | data[i];
+    return value;
+}
 
 } // namespace
 
@@ -56,8 +67,53 @@ int ArchiveReader::Open(ISeekInStreamPtr input)
     LookToRead2_INIT(&look_);
 
     CrcGenerateTable();
-    int result = SzArEx_Open(&db_, &look_.vt, headerMemory_.Get(), headerMemory_.Get());
+    int result = CheckHeaderBeforeOpening();
+    if (result == SZ_OK)
+        result = SzArEx_Open(&db_, &look_.vt, headerMemory_.Get(), headerMemory_.Get());
     return result == SZ_OK ? CheckEntryNames() : result;
+}
+
+// The SDK's reader takes a few forged headers without the bounds it needs
+// (install/archive_header_check.h), so the header it is about to read is looked at first, where
+// it will find it. Whatever does not read as an archive here is left for the SDK to tell.
+int ArchiveReader::CheckHeaderBeforeOpening()
+{
+    Int64 start = 0;
+    if (ILookInStream_Seek(&look_.vt, &start, SZ_SEEK_CUR) != SZ_OK)
+        return SZ_OK;
+    int result = CheckNextHeader(UInt64(start));
+    if (result == SZ_OK)
+        result = LookInStream_SeekTo(&look_.vt, UInt64(start));
+    return result;
+}
+
+int ArchiveReader::CheckNextHeader(UInt64 start)
+{
+    Byte signature[k7zStartHeaderSize];
+    Int64 end = 0;
+    if (LookInStream_Read(&look_.vt, signature, sizeof signature) != SZ_OK ||
+        std::memcmp(signature, k7zSignature, k7zSignatureSize) != 0 ||
+        CrcCalc(signature + 12, 20) != LittleEndian(signature + 8, 4) ||
+        ILookInStream_Seek(&look_.vt, &end, SZ_SEEK_END) != SZ_OK)
+        return SZ_OK;
+    const UInt64 offset = LittleEndian(signature + 12, 8);
+    const UInt64 size = LittleEndian(signature + 20, 8);
+    const UInt64 headerStart = start + k7zStartHeaderSize + offset;
+    // Past the end of the input, or more than the header's budget: the SDK refuses it unread.
+    if (size == 0 || size > kHeaderBudgetBytes || headerStart < offset ||
+        headerStart > UInt64(end) || size > UInt64(end) - headerStart)
+        return SZ_OK;
+    std::vector<Byte> header;
+    try {
+        header.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return EXTRACT_NO_MEMORY;
+    }
+    if (LookInStream_SeekTo(&look_.vt, headerStart) != SZ_OK ||
+        LookInStream_Read(&look_.vt, header.data(), header.size()) != SZ_OK ||
+        CrcCalc(header.data(), header.size()) != LittleEndian(signature + 28, 4))
+        return SZ_OK;
+    return CheckArchiveHeader(header.data(), header.size());
 }
 
 // Every name is checked before the first byte is written, so that a refused archive leaves the
