@@ -5,10 +5,13 @@ release only adds archives and prune removes those no recent release names, and 
 unpublishable folders give a clear message and exit code while leaving OUT as it was.
 With --key the answer carries every archive's SHA-256 and ends with a signature line that the
 public key printed by "publish keygen" verifies over exactly the bytes before it."""
+import ast
 import base64
 import contextlib
 import datetime
 import hashlib
+import importlib.machinery
+import importlib.util
 import json
 import os
 import pty
@@ -27,6 +30,25 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PUBLISH = os.path.join(ROOT, "tools", "publish")
 # The most bytes of files one archive takes (but a single larger file), as the README says.
 GROUP_BYTES = 4 << 20
+# The installer's table of programs and shortcut targets, with whether it takes each.
+PROGRAM_PATHS = os.path.join(ROOT, "tests", "base", "files", "program_paths.inc")
+
+
+def installer_program_paths():
+    """(path, whether the installer takes it) of every line of PROGRAM_PATHS."""
+    with open(PROGRAM_PATHS, encoding="utf-8") as table:
+        rows = [re.fullmatch(r'PROGRAM_PATH\((".*"), (nullptr|".*")\)', line.strip())
+                for line in table if line.startswith("PROGRAM_PATH(")]
+    return [(ast.literal_eval("b" + row.group(1)).decode("utf-8"), row.group(2) == "nullptr")
+            for row in rows]
+
+
+def publish_module():
+    """tools/publish as a module, for its checks of values no command line can carry."""
+    loader = importlib.machinery.SourceFileLoader("publish_tool", PUBLISH)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
 
 
 def run_publish(*args, env=None):
@@ -465,6 +487,29 @@ class PublishTest(unittest.TestCase):
         answer, _ = self.publish("--start", "media\\img\\a.bmp", "--link", "26,A,./lobby.exe",
                                  "--homepage", "HTTPS://example.com/start?a=1")
         self.assertEqual(answer["config"]["start_processes"], "media\\img\\a.bmp")
+
+    def test_link_targets_are_those_the_installer_takes(self):
+        """Every target of the installer's table that it takes is published (an absolute one as
+        written, a relative one naming a file of the lobby), every one it skips is refused with
+        exit 2; the rows a command line cannot carry (a NUL) are judged by the tool's check."""
+        write(os.path.join(self.src, "bin", "lobby.exe"), b"MZ")
+        rows = installer_program_paths()
+        self.assertTrue(any(taken for _, taken in rows) and not all(taken for _, taken in rows))
+        for path, taken in rows:
+            if "\0" in path:
+                continue
+            with self.subTest(path=path):
+                code, _, stderr = run_unsigned("--link", "16,Game," + path, self.src, self.out)
+                self.assertEqual(code, 0 if taken else 2, stderr)
+                if taken:
+                    links = read_answer(os.path.join(self.out, "install.ini"))["links"]
+                    self.assertEqual(list(links.values()), ["16,Game," + path])
+                else:
+                    self.assertIn("--link 16,Game,%s: the target: " % path, stderr)
+        check = publish_module().program_path_problem
+        for path, taken in rows:
+            with self.subTest(path=path):
+                self.assertEqual(check(path) is None, taken, check(path))
 
     def test_names_the_installer_refuses_are_not_published(self):
         """Every installation of such a release would fail in the extraction: refused with the

@@ -197,21 +197,11 @@ TEST(ProgramPathRefusal, TakesAbsolutePathsAsWrittenButNeverADeviceOrAControlCha
         std::string path;
         const char* refusal; // null: used
     } cases[] = {
-        {"C:\\windows\\notepad.exe", nullptr},
-        {"D:/Games/lobby.exe", nullptr},
-        {"bin\\lobby.exe", nullptr},
+#define PROGRAM_PATH(path, refusal) {std::string(path, sizeof(path) - 1), refusal},
+#include "program_paths.inc"
+#undef PROGRAM_PATH
+        // The ANSI form: a lead byte and the backslash after it are one character.
         {"\x95\\..\\lobby.exe", nullptr},
-        {"..\\lobby.exe", "it leads out of the install folder"},
-        {"\\Windows\\cmd.exe", "it leads out of the install folder"},
-        {"C:\\Games\\CON", "it names a device"},
-        {"C:\\nul.exe", "it names a device"},
-        {"\\\\.\\C:", "it names a device"},
-        {"\\\\?\\C:\\lobby.exe", "it names a device"},
-        {"bin\\aux.exe", "it names a device"},
-        {"CONOUT$", "it names a device"},
-        {"..\0a"s, "it holds a control character"},
-        {"C:\\lobby.exe\0"s, "it holds a control character"},
-        {"C:\\lob\tby.exe", "it holds a control character"},
     };
     for (const Case& c : cases) {
         const char* refusal = ProgramPathRefusal(c.path);
