@@ -2198,7 +2198,8 @@ def case_release_steps_of_the_readme(case):
     check_equal(kept, second, "the archives after prune --keep 1")
 
     entry = next(iter(uninstall_entry(case).values()), {})
-    check_equal(entry.get("Publisher"), "Orbit Games", "the Uninstall entry's Publisher")
+    check_equal((entry.get("Publisher"), entry.get("DisplayVersion")), ("Orbit Games", "2.1.0.0"),
+                "the Uninstall entry's Publisher and DisplayVersion")
     remover = re.fullmatch(r'"([^"]+)" (.*)', entry.get("QuietUninstallString", ""))
     check(remover, "the Uninstall entry's QuietUninstallString: %r" % entry)
     code, _ = case.wine.run(remover.group(1), *remover.group(2).split(), "/CLOSEAPPS",
