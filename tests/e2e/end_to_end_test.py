@@ -2212,7 +2212,6 @@ def case_release_steps_of_the_readme(case):
                 ["Games", "Games/VeloraPlay", "Games/VeloraPlay/started.txt", "logs",
                  "logs/setup.log"], "what the removal left on drive C")
     check_equal(registry_snapshot(case), registry_before, "the installer's keys after the removal")
-    shutil.rmtree(desk.root)
 
 
 RESUME_SERVERS = {
