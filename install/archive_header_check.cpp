@@ -1,5 +1,6 @@
 #include "install/archive_header_check.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -37,7 +38,7 @@ class HeaderBytes {
 public:
     HeaderBytes(const Byte* data, size_t size) : at_(data), end_(data + size) {}
 
-    bool Byte(::Byte& value)
+    bool ReadByte(Byte& value)
     {
         if (at_ == end_)
             return false;
@@ -48,18 +49,18 @@ public:
     // 7z's numbers: the leading one bits of the first byte count the bytes that follow.
     bool Number(UInt64& value)
     {
-        ::Byte first = 0;
-        if (!Byte(first))
+        Byte first = 0;
+        if (!ReadByte(first))
             return false;
         value = 0;
-        ::Byte mask = 0x80;
+        Byte mask = 0x80;
         for (int i = 0; i < 8; ++i, mask >>= 1) {
             if ((first & mask) == 0) {
                 value |= UInt64(first & (mask - 1)) << (8 * i);
                 return true;
             }
-            ::Byte next = 0;
-            if (!Byte(next))
+            Byte next = 0;
+            if (!ReadByte(next))
                 return false;
             value |= UInt64(next) << (8 * i);
         }
@@ -80,23 +81,23 @@ public:
     size_t Left() const { return size_t(end_ - at_); }
 
 private:
-    const ::Byte* at_;
-    const ::Byte* end_;
+    const Byte* at_;
+    const Byte* end_;
 };
 
 // A digest list: which of count streams have a CRC (all, or a bit each), then their CRCs; gives
 // the bits in defined when asked.
 bool SkipDigests(HeaderBytes& bytes, UInt64 count, std::vector<bool>* defined = nullptr)
 {
-    ::Byte allDefined = 0;
-    if (!bytes.Byte(allDefined))
+    Byte allDefined = 0;
+    if (!bytes.ReadByte(allDefined))
         return false;
     if (defined)
         defined->assign(size_t(count), allDefined != 0);
     UInt64 crcs = allDefined ? count : 0;
-    ::Byte bits = 0;
+    Byte bits = 0;
     for (UInt64 i = 0; !allDefined && i < count; ++i) {
-        if (i % 8 == 0 && !bytes.Byte(bits))
+        if (i % 8 == 0 && !bytes.ReadByte(bits))
             return false;
         const bool bit = (bits & (0x80 >> (i % 8))) != 0;
         crcs += bit;
@@ -132,9 +133,9 @@ bool ReadFolder(HeaderBytes& bytes, UInt64& outputs, UInt64& mainOutput)
     if (!bytes.Count(coders) || coders == 0)
         return false;
     for (UInt64 i = 0; i < coders; ++i) {
-        ::Byte flags = 0;
+        Byte flags = 0;
         UInt64 coderInputs = 1, coderOutputs = 1, properties = 0;
-        if (!bytes.Byte(flags) || (flags & 0x80) || !bytes.Skip(flags & 0x0F))
+        if (!bytes.ReadByte(flags) || (flags & 0x80) || !bytes.Skip(flags & 0x0F))
             return false;
         if ((flags & 0x10) && !(bytes.Count(coderInputs) && bytes.Count(coderOutputs)))
             return false;
@@ -155,8 +156,7 @@ bool ReadFolder(HeaderBytes& bytes, UInt64& outputs, UInt64& mainOutput)
     for (UInt64 i = 0, index = 0; packed > 1 && i < packed; ++i)
         if (!bytes.Number(index))
             return false;
-    for (mainOutput = 0; mainOutput < outputs && bound[size_t(mainOutput)]; ++mainOutput) {
-    }
+    mainOutput = UInt64(std::find(bound.begin(), bound.end(), false) - bound.begin());
     return mainOutput < outputs;
 }
 
@@ -165,9 +165,9 @@ bool ReadFolder(HeaderBytes& bytes, UInt64& outputs, UInt64& mainOutput)
 Scan ReadUnpackInfo(HeaderBytes& bytes, bool packed, std::vector<bool>& folderCrcs)
 {
     UInt64 id = 0, folders = 0;
-    ::Byte external = 0;
+    Byte external = 0;
     if (!bytes.Number(id) || id != kFolder || !bytes.Count(folders) || folders > kMostFolders ||
-        !bytes.Byte(external) || external != 0)
+        !bytes.ReadByte(external) || external != 0)
         return Scan::Stop;
     std::vector<UInt64> outputs(static_cast<size_t>(folders));
     std::vector<UInt64> mainOutputs(outputs.size());
