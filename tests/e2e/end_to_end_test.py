@@ -2187,6 +2187,9 @@ def case_release_steps_of_the_readme(case):
     check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
     check("installation completed" in open(case.wine.c_drive("logs", "setup.log"),
                                             encoding="utf-8").read(), "the /LOG= file")
+    marker = case.wine.c_drive(*RELEASE_FOLDER, "started.txt")
+    session.wait_until(lambda: os.path.isfile(marker) and case.lobby_windows(), 30,
+                       "the lobby that /START starts")
     second = set(case.answer_archives())
     fetched = {r.split()[1].rsplit("/", 1)[1] for r in case.requests()[since:] if ".7z " in r}
     check_equal(fetched, second - first, "the archives the update fetched")
