@@ -2211,6 +2211,8 @@ def case_release_steps_of_the_readme(case):
     session.wait_until(lambda: not os.path.exists(case.wine.c_drive(*RELEASE_FOLDER,
                                                                     "uninstall.exe")),
                        60, "the uninstaller to be deleted")
+    # Its copy deletes the manifest after the remover.
+    case.wine.wait_for_programs()
     check_equal(sorted(prefix_tree(case) ^ tree_before),
                 ["Games", "Games/VeloraPlay", "Games/VeloraPlay/started.txt", "logs",
                  "logs/setup.log"], "what the removal left on drive C")
