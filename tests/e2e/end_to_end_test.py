@@ -2060,12 +2060,12 @@ class ReleaseDesk:
 class ExampleNginx(resume_servers.NginxServer):
     """nginx serving the README's server block (its paths made local) instead of its own."""
 
-    def __init__(self, server, root, port, log):
-        self.server = server
+    def __init__(self, block, root, port, log):
+        self.block = block
         super().__init__(root, port, log)
 
     def servers(self, rate):
-        return self.server
+        return self.block
 
 
 def release_lobby(case, desk):
