@@ -2187,6 +2187,8 @@ def case_release_steps_of_the_readme(case):
     check_same_tree(lobby, case.wine.c_drive(*RELEASE_FOLDER))
     check("installation completed" in open(case.wine.c_drive("logs", "setup.log"),
                                             encoding="utf-8").read(), "the /LOG= file")
+    check(not os.path.exists(case.wine.c_drive(*RELEASE_FOLDER, "地图", "星港.map")),
+          "the update left the file the release no longer has")
     marker = case.wine.c_drive(*RELEASE_FOLDER, "started.txt")
     session.wait_until(lambda: os.path.isfile(marker) and case.lobby_windows(), 30,
                        "the lobby that /START starts")
