@@ -2136,6 +2136,7 @@ def case_release_steps_of_the_readme(case):
     os.makedirs(desk.path("etc", "nginx"))
     shutil.copyfile(resume_servers.RELEASE_CONF, desk.path("etc", "nginx",
                                                            "velora-release.conf"))
+    case.release_port()
     case.server = ExampleNginx(nginx_example.localised(server, desk.root, case.port), out_dir,
                                case.port, os.path.join(case.folder, "requests.log"))
 
