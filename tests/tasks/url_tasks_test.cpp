@@ -559,8 +559,15 @@ TEST_F(UrlTasks, ManyMixedTasksLeaveNoRecordsOrHandlesBehind)
     submitBatch(200);
     ASSERT_TRUE(WaitForReports(230, 60000));
     EXPECT_EQ(TaskData::LiveCount(), 0);
+    // The services close some handles of their own a moment after the last report (more of
+    // them on a busy machine); a leak stays.
+    const uintptr_t allowed = before + 16 * 4;
     uintptr_t after = NextHandleValue();
-    EXPECT_LE(after, before + 16 * 4) << "handles before " << before << ", after " << after;
+    for (int wait = 0; wait < 50 && after > allowed; ++wait) {
+        Sleep(100);
+        after = NextHandleValue();
+    }
+    EXPECT_LE(after, allowed) << "handles before " << before << ", after " << after;
     int failures = 0;
     for (const Report& report : listener.reports)
         failures += report.ok ? 0 : 1;
