@@ -3,8 +3,8 @@
 // the answer is downloaded.
 #pragma once
 
-#include "base/text/ini_file.h"
 #include "install/install_state.h"
+#include "install/tagged_config.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-// INI text read into memory: the embedded configuration and the server's install answer.
+// INI text read into memory.
 // Names of sections and keys are compared without regard to ASCII case; text is never decoded.
 #pragma once
 
@@ -17,14 +17,6 @@ struct IniFile {
     std::map<std::string, IniSection, IniNameLess> sections;
 };
 
-// The application's view of its configuration: every read first tries the variants qualified
-// with the two tags of the program's file name, so one build can serve several channels.
-struct TaggedConfig {
-    const IniFile* file = nullptr;
-    std::string sourceType;
-    std::string sourceId;
-};
-
 // Replaces the whole content of file with the sections read from text. Keys before the first
 // header go into the section named startSection.
 void ParseIni(IniFile& file, const char* text, size_t length, const std::string& startSection);
@@ -33,8 +25,3 @@ bool HasKey(const IniFile& file, const std::string& section, const std::string& 
 
 // The key's value, or empty when the section or the key is missing.
 std::string GetValue(const IniFile& file, const std::string& section, const std::string& key);
-
-// Returns the value of the first existing candidate among the tag-qualified forms of section and
-// key (id before type, section variants before key variants), then the plain pair; else def.
-std::string Lookup(const TaggedConfig& config, const std::string& section, const std::string& key,
-                   const std::string& def);

@@ -1,8 +1,7 @@
-// INI text as it arrives: the embedded configuration and the server's answer. Every key read
-// back is looked up again through the tagged forms.
+// INI text as it arrives: the embedded configuration and the server's answer. Every key is read
+// back.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "base/text/ini_file.h"
 
@@ -10,12 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IniFile file;
     ParseIni(file, reinterpret_cast<const char*>(data), size, "App");
-    const TaggedConfig config{&file, "web", "1001"};
     for (const auto& section : file.sections) {
         for (const auto& key : section.second) {
             HasKey(file, section.first, key.first);
             GetValue(file, section.first, key.first);
-            Lookup(config, section.first, key.first, "");
         }
     }
     return 0;
