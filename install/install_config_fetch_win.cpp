@@ -9,35 +9,64 @@
 #include "install/archive_mirrors.h"
 #include "install/install_config.h"
 #include "install/install_config_request.h"
-#include "install/install_failure.h"
-#include "tasks/global_callbacks.h"
 #include "tasks/url_tasks.h"
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const char kPublicKeyKey[] = "public_key";
 
-// The key the answer of the request under way must be signed with; empty when any answer counts.
-// The report carries no context of its own, and one request is under way at a time.
-std::string answerKey;
-DWORD requestStartTick = 0;
-
-// What support reads of the answer: where it came from, its size and how long it took; never
-// its text.
-void LogAnswer(const std::string& url, bool ok, const std::string& answer,
-               const std::string& finalUrl)
+// What support reads of the answer: where it came from, its size and how long it took since
+// startTick; never its text.
+void LogAnswer(const URLToStringReport& report, DWORD startTick)
 {
-    DWORD elapsed = GetTickCount() - requestStartTick;
-    if (!ok)
-        return LogFile::Printf("configuration request to %s failed after %lu ms", url.c_str(),
-                               elapsed);
-    LogFile::Printf("configuration answer from %s: %lu bytes in %lu ms", finalUrl.c_str(),
-                    static_cast<unsigned long>(answer.size()), elapsed);
+    DWORD elapsed = GetTickCount() - startTick;
+    if (!report.ok)
+        return LogFile::Printf("configuration request to %s failed after %lu ms",
+                               report.url.c_str(), elapsed);
+    LogFile::Printf("configuration answer from %s: %lu bytes in %lu ms", report.finalUrl.c_str(),
+                    static_cast<unsigned long>(report.content.size()), elapsed);
+}
+
+InstallConfigResult ResultOf(const InstallConfigOutcome& outcome)
+{
+    InstallConfigResult result;
+    if (outcome.kind == InstallConfigOutcome::FAILED)
+        result.error = outcome.error;
+    return result;
+}
+
+// Takes the answer of the request whose answer must be signed with key (none: any answer
+// counts) into installState. The signature covers the bytes as served, so it is checked before
+// any conversion.
+InstallConfigResult TakeAnswer(const std::string& key, const URLToStringReport& report)
+{
+    const std::string& answer = report.content;
+    if (!report.ok)
+        return ResultOf(
+            OnInstallConfigReceived(report.url, false, answer, report.finalUrl, kInstallConfigTag));
+    bool mustBeSigned = !key.empty();
+    std::string problem = mustBeSigned ? AnswerSignatureProblem(key, answer) : "";
+    if (!problem.empty()) {
+        LogFile::Line(problem);
+        return InstallConfigResult{InstallError{InstallStep::ANSWER_CHECK}};
+    }
+    installState.answerSigned = mustBeSigned;
+    // Only what the signature covers counts: an unsigned answer's release line proves nothing.
+    installState.release =
+        mustBeSigned ? ReadReleaseStamp(answer.substr(0, SplitSignatureLine(answer).signedLength))
+                     : ReleaseStamp();
+    InstallConfigOutcome outcome =
+        OnInstallConfigReceived(report.url, true, Utf8ToAnsi(WithoutUtf8ByteOrderMark(answer)),
+                                report.finalUrl, kInstallConfigTag);
+    for (const std::string& line : outcome.skipped)
+        LogFile::Line(line);
+    return ResultOf(outcome);
 }
 
 // The mirrors of the embedded configuration, for the archives of the answer to come.
@@ -53,45 +82,22 @@ void ReadMirrors(const TaggedConfig& lookup)
 
 } // namespace
 
-void FetchInstallConfig(const TaggedConfig& lookup)
+WorkerTaskThread::URLRequest FetchInstallConfig(const TaggedConfig& lookup,
+                                                InstallConfigCompletion done)
 {
     ReadMirrors(lookup);
     std::string address = InstallConfigRequestAddress(lookup);
-    answerKey = Lookup(lookup, "App", kPublicKeyKey, "");
-    TrimBlanks(answerKey);
+    std::string key = Lookup(lookup, "App", kPublicKeyKey, "");
+    TrimBlanks(key);
     LogFile::Printf("configuration request: %s%s", address.c_str(),
-                    answerKey.empty() ? "" : " (answer must be signed)");
-    requestStartTick = GetTickCount();
-    // Without the worker pool (before it starts or after it stops) there is no list to listen on.
-    if (URLToStringFinished)
-        URLToStringFinished->Add(
-            URLToStringFinishedList::DelegateType::FromFunction(&OnInstallAnswerReceived));
-    if (!URLToStringFinished || !WorkerTaskThread::URLToBytes(address, kInstallConfigTag))
-        OnInstallConfigReceived(address, false, std::string(), std::string(), kInstallConfigTag);
-}
-
-void OnInstallAnswerReceived(const std::string& url, bool ok, const std::string& answer,
-                             const std::string& finalUrl, const std::string& tag)
-{
-    if (tag == kInstallConfigTag)
-        LogAnswer(url, ok, answer, finalUrl);
-    // Reports of other requests are left to OnInstallConfigReceived, as they come.
-    if (!ok || tag != kInstallConfigTag)
-        return (void)OnInstallConfigReceived(url, ok, answer, finalUrl, tag);
-    // The signature covers the bytes as served, so it is checked before any conversion.
-    bool mustBeSigned = !answerKey.empty();
-    std::string problem = mustBeSigned ? AnswerSignatureProblem(answerKey, answer) : "";
-    if (!problem.empty()) {
-        LogFile::Line(problem);
-        return ReportInstallFailure({InstallStep::ANSWER_CHECK});
-    }
-    installState.answerSigned = mustBeSigned;
-    // Only what the signature covers counts: an unsigned answer's release line proves nothing.
-    installState.release =
-        mustBeSigned ? ReadReleaseStamp(answer.substr(0, SplitSignatureLine(answer).signedLength))
-                     : ReleaseStamp();
-    InstallConfigOutcome outcome = OnInstallConfigReceived(
-        url, ok, Utf8ToAnsi(WithoutUtf8ByteOrderMark(answer)), finalUrl, tag);
-    for (const std::string& line : outcome.skipped)
-        LogFile::Line(line);
+                    key.empty() ? "" : " (answer must be signed)");
+    DWORD startTick = GetTickCount();
+    auto takeAnswer = [key, startTick,
+                       done = std::move(done)](const URLToStringReport& report) mutable {
+        if (report.stopped)
+            return done.Run(InstallConfigResult{std::nullopt, true});
+        LogAnswer(report, startTick);
+        done.Run(TakeAnswer(key, report));
+    };
+    return WorkerTaskThread::RequestURLToBytes(address, kInstallConfigTag, std::move(takeAnswer));
 }

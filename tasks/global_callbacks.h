@@ -25,6 +25,19 @@ struct URLToFileReport {
     uint64_t resumedFrom = 0;    // bytes kept from earlier attempts that this one continued
     unsigned long elapsedMs = 0; // how long the attempt took
     WorkerTaskThread::FileDigests digests; // of the bytes written, as they passed; empty unless ok
+    // The pool stopped before the download ended; only a request's completion gets such a report
+    // (with nothing else set), never the lists.
+    bool stopped = false;
+};
+
+// What became of one download into text: the arguments of URLToStringFinished.
+struct URLToStringReport {
+    std::string url;
+    bool ok = false;
+    std::string content;
+    std::string finalUrl;
+    std::string tag;
+    bool stopped = false; // as in URLToFileReport
 };
 
 // Both arguments are the application clock in seconds.

@@ -3,6 +3,8 @@
 #include "tasks/global_callbacks.h"
 #include "tasks/url_tasks.h"
 
+#include <utility>
+
 namespace WorkerTaskThread {
 
 namespace {
@@ -12,6 +14,19 @@ ThreadMgr* manager = nullptr;
 const Delegate<double, double> DeliverFinishedOf(ThreadMgr* target)
 {
     return Delegate<double, double>::FromMethod<ThreadMgr, &ThreadMgr::DeliverFinished>(target);
+}
+
+// Every request that did not end hears that the pool stopped.
+void CompleteAsStopped(RequestCompletions& completions)
+{
+    URLToFileReport file;
+    file.stopped = true;
+    for (URLToFileCompletion& done : completions.files.TakeAll())
+        done.Run(file);
+    URLToStringReport text;
+    text.stopped = true;
+    for (URLToStringCompletion& done : completions.texts.TakeAll())
+        done.Run(text);
 }
 
 } // namespace
@@ -163,7 +178,7 @@ void ThreadMgr::DeliverFinished(double, double)
         TaskRecord* task = TakeFinished();
         if (!task)
             break;
-        ReportFinishedTask(*task);
+        ReportFinishedTask(*task, completions);
         delete task;
     }
 }
@@ -201,9 +216,11 @@ bool StopWorkerTasks()
     TickCallbacks->Remove(DeliverFinishedOf(manager));
     manager->Post(ThreadMgr::kStopAll, 0, nullptr, INFINITE);
     bool inTime = manager->Stop(true, 1000) && manager->WorkersStoppedInTime();
+    RequestCompletions unfinished = std::move(manager->Completions());
     delete manager;
     manager = nullptr;
     DestroyGlobalCallbacks();
+    CompleteAsStopped(unfinished);
     return inTime;
 }
 

@@ -8,6 +8,7 @@
 #include "tasks/task_data.h"
 #include "tasks/transfer_limits.h"
 #include "tasks/transfer_progress.h"
+#include "tasks/url_request.h"
 #include "tasks/worker_thread.h"
 
 #include <windows.h>
@@ -36,6 +37,9 @@ public:
     // of any task queued after it.
     void AddProgress(const TransferProgress& progress);
 
+    // Main thread: the completions of the requests under way (url_request.h).
+    RequestCompletions& Completions() { return completions; }
+
     int StartedWorkerCount() const;
     // False once a stop had to end a worker by force because its task did not end in time.
     bool WorkersStoppedInTime() const { return workersStoppedInTime; }
@@ -57,6 +61,7 @@ private:
         std::deque<TransferProgress> progress;
     } pool;
     bool workersStoppedInTime = true; // manager thread only, until the manager is deleted
+    RequestCompletions completions;   // main thread only
 
     static const MsgMapEntry entries[];
     static const MsgMap messageMap;
@@ -73,8 +78,9 @@ bool SubmitTask(TaskData* input);
 // Program start-up: the callback lists, the manager with its thread (workers start on demand),
 // whose transfers keep limits.
 void StartWorkerTasks(const TransferLimits& limits = TransferLimits());
-// Program exit: aborts running transfers, drops unreported tasks, stops every thread. False when a
-// thread did not end in time and was ended by force.
+// Program exit: aborts running transfers, drops unreported tasks, stops every thread, then runs the
+// completions of the requests that did not end with a stopped report (a request they make then is
+// refused). False when a thread did not end in time and was ended by force.
 bool StopWorkerTasks();
 
 } // namespace WorkerTaskThread

@@ -1,15 +1,11 @@
 #include "tasks/url_download_callbacker.h"
 
 #include "base/text/code_page_conversion.h"
-#include "tasks/partial_download.h"
-#include "tasks/response_headers.h"
 
 #include <wininet.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 namespace WorkerTaskThread {
 
@@ -17,6 +13,9 @@ namespace {
 
 // BINDINFO_OPTIONS_DISABLEAUTOREDIRECTS, which the MinGW headers lack.
 const DWORD kDisableAutoRedirects = 0x40000000;
+
+// What one read of the stream asks for: large reads keep the calls from setting the pace.
+constexpr size_t kReadChunkSize = size_t{256} << 10;
 
 // The status codes whose text names the address being fetched.
 bool NamesTheAddress(ULONG statusCode)
@@ -33,42 +32,6 @@ bool NamesTheAddress(ULONG statusCode)
 
 std::atomic<BindingArrivalHook> bindingArrivalHook{nullptr};
 
-// How much a file download may write between two looks at the free space of its volume.
-constexpr uint64_t kSpaceCheckInterval = uint64_t{1} << 20;
-
-// What one read of the stream asks for: large reads keep the calls from setting the pace.
-constexpr size_t kReadChunkSize = size_t{256} << 10;
-// What a file download gathers before it writes: few large writes instead of one per chunk.
-constexpr size_t kWriteBufferSize = size_t{1} << 20;
-// How often a file download tells its progress, at most.
-constexpr DWORD kProgressIntervalMs = 100;
-
-uint64_t FileSizeOf(HANDLE file)
-{
-    LARGE_INTEGER size{};
-    return GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart)
-                                                           : 0;
-}
-
-// A volume that cannot tell does not stop a download.
-uint64_t VolumeFreeBytes(const std::string& folder)
-{
-    ULARGE_INTEGER available{};
-    if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
-                             nullptr)) {
-        return UINT64_MAX;
-    }
-    return available.QuadPart;
-}
-
-std::atomic<FreeSpaceProbe> freeSpaceProbe{nullptr};
-
-uint64_t FreeBytesAt(const std::string& folder)
-{
-    FreeSpaceProbe probe = freeSpaceProbe;
-    return probe ? probe(folder) : VolumeFreeBytes(folder);
-}
-
 } // namespace
 
 void SetBindingArrivalHook(BindingArrivalHook hook)
@@ -76,94 +39,34 @@ void SetBindingArrivalHook(BindingArrivalHook hook)
     bindingArrivalHook = hook;
 }
 
-void SetFreeSpaceProbe(FreeSpaceProbe probe)
+void URLDownloadCallbacker::Configure(const std::atomic<bool>& stopFlag)
 {
-    freeSpaceProbe = probe;
-}
-
-void URLDownloadCallbacker::Configure(const TransferLimits& transferLimits,
-                                      const std::atomic<bool>& stopFlag)
-{
-    limits = transferLimits;
     stopping = &stopFlag;
 }
 
-void URLDownloadCallbacker::PrepareRequest(const std::wstring& address, const std::string& body,
-                                           const HeaderMap& requestHeaders)
+void URLDownloadCallbacker::Begin(const std::string& body, const HeaderMap& requestHeaders,
+                                  TransferState& transfer, TransferSink& transferSink)
 {
-    requestAddress = address;
-    redirected = false;
-    redirects = 0;
-    failed = false;
-    stalled = false;
-    // Until ResumePart says otherwise, the transfer continues no part.
-    partOf.clear();
-    resumeFrom = 0;
-    storedValidator.clear();
-    partValidator.clear();
-    freshStartWanted = false;
-    abortRequested = false;
-    declared = {};
-    receivedBytes = 0;
-    lastDataTick = GetTickCount();
-    post = body.empty() ? 0 : 1;
-    postData = body.data();
-    postLength = static_cast<DWORD>(body.size());
-    headers.clear();
+    Request next;
+    next.postData = body.data();
+    next.postLength = static_cast<DWORD>(body.size());
     for (const auto& [name, value] : requestHeaders) {
         std::wstring wideName = AnsiToWide(name);
         std::wstring wideValue = AnsiToWide(value);
         if (!wideName.empty() && !wideValue.empty())
-            headers[wideName] = wideValue;
+            next.headers[wideName] = wideValue;
     }
-    // Each transfer reports its own address, never the one of the worker's previous task.
-    finalUrl.clear();
-    httpStatus = 0;
-    retryAfterSeconds = kNoRetryAfter;
-    stopped = false;
+    request = std::move(next);
+    redirectTarget.clear();
+    state = &transfer;
+    sink = &transferSink;
 }
 
-void URLDownloadCallbacker::SetTargetFile(HANDLE file, const std::string& folder,
-                                          ProgressSink progress)
+void URLDownloadCallbacker::End()
 {
-    target = file;
-    targetFolder = folder;
-    roomLeft = 0;
-    roomInAll = UINT64_MAX;
-    pendingWrite.clear();
-    if (file != INVALID_HANDLE_VALUE)
-        pendingWrite.reserve(kWriteBufferSize + kReadChunkSize);
-    md5.Reset();
-    sha256.Reset();
-    targetStart = file == INVALID_HANDLE_VALUE ? 0 : FileSizeOf(file);
-    bytesTaken = 0;
-    progressSink = std::move(progress);
-    progressBegun = false;
-}
-
-FileDigests URLDownloadCallbacker::FinishTargetFile()
-{
-    FileDigests digests;
-    if (target == INVALID_HANDLE_VALUE)
-        return digests;
-    if (!WritePending())
-        failed = true;
-    ReportProgress();
-    // Bytes the file held before were not seen: their digest is not known here.
-    if (bytesTaken > 0 && targetStart == 0) {
-        digests.md5 = md5.FinalHex();
-        digests.sha256 = sha256.FinalHex();
-    }
-    return digests;
-}
-
-void URLDownloadCallbacker::ResumePart(const std::string& filePath, uint64_t kept,
-                                       const std::string& validator)
-{
-    partOf = filePath;
-    resumeFrom = kept;
-    storedValidator = validator;
-    partValidator = validator;
+    request = Request();
+    state = nullptr;
+    sink = nullptr;
 }
 
 std::wstring URLDownloadCallbacker::TakeRedirectTarget()
@@ -173,82 +76,10 @@ std::wstring URLDownloadCallbacker::TakeRedirectTarget()
     return address;
 }
 
-bool URLDownloadCallbacker::PrepareRedirect(const std::wstring& address)
-{
-    CountRedirect();
-    requestAddress = address;
-    finalUrl = address;
-    redirected = true;
-    declared = {};
-    receivedBytes = 0;
-    lastDataTick = GetTickCount();
-    httpStatus = 0;
-    retryAfterSeconds = kNoRetryAfter;
-    result = S_OK;
-    stopped = false;
-    DiscardReceived();
-    return !failed;
-}
-
-void URLDownloadCallbacker::CountRedirect()
-{
-    if (++redirects > limits.maxRedirects)
-        failed = true;
-}
-
-// The bytes kept from earlier attempts stay: only this transfer's are dropped.
-void URLDownloadCallbacker::DiscardReceived()
-{
-    if (target == INVALID_HANDLE_VALUE)
-        return;
-    pendingWrite.clear();
-    md5.Reset();
-    sha256.Reset();
-    targetStart = resumeFrom;
-    bytesTaken = 0;
-    LARGE_INTEGER kept{};
-    kept.QuadPart = static_cast<LONGLONG>(resumeFrom);
-    SetFilePointerEx(target, kept, nullptr, FILE_BEGIN);
-    SetEndOfFile(target);
-}
-
-bool URLDownloadCallbacker::KeepsPart() const
-{
-    bool interrupted = !failed || stalled;
-    bool ofTheFile = httpStatus == 0 || httpStatus == 200 || httpStatus == 206;
-    return interrupted && ofTheFile && !partValidator.empty() && resumeFrom + receivedBytes > 0;
-}
-
-bool URLDownloadCallbacker::Succeeded() const
-{
-    return stopped && SUCCEEDED(result) && httpStatus < 400 && !failed && BodyComplete();
-}
-
-// Without a declared length, the end of the stream is the end of the body.
-bool URLDownloadCallbacker::BodyComplete() const
-{
-    return declared.kind != DeclaredBodyLength::kDeclared || receivedBytes == declared.bytes;
-}
-
 void URLDownloadCallbacker::Supervise()
 {
-    if (abortRequested)
-        return;
-    if (!failed && GetTickCount() - lastDataTick >= limits.stallMs)
-        failed = stalled = true;
-    if (!failed)
-        return;
-    abortRequested = true;
-    AbortTransfer();
-}
-
-DWORD URLDownloadCallbacker::MsUntilStall() const
-{
-    // After the abort only the stop is awaited, which the services always report.
-    if (abortRequested)
-        return INFINITE;
-    DWORD idle = GetTickCount() - lastDataTick;
-    return idle >= limits.stallMs ? 0 : static_cast<DWORD>(limits.stallMs - idle);
+    if (state && state->DueForAbort(GetTickCount()))
+        AbortTransfer();
 }
 
 void URLDownloadCallbacker::AbortTransfer()
@@ -326,30 +157,31 @@ HRESULT URLDownloadCallbacker::GetPriority(LONG* priorityOut)
     return S_OK;
 }
 
+// Notifications that come when no transfer is under way (none should) are refused.
 HRESULT URLDownloadCallbacker::OnProgress(ULONG, ULONG, ULONG statusCode, LPCWSTR statusText)
 {
-
+    if (!state)
+        return E_ABORT;
     // A redirect target must come fresh from its server as well.
     if (statusCode == BINDSTATUS_REDIRECTING && statusText) {
         if (bindFlags & BINDF_GETNEWESTVERSION)
             DeleteUrlCacheEntryW(statusText);
-        redirected = true;
-        CountRedirect();
+        state->RedirectReported();
     }
     // Returning E_ABORT ends the binding from inside; an abort from outside does not stop a
     // transfer that is under way everywhere (Wine's services follow redirects on regardless).
-    if (failed)
+    if (state->Failed())
         return E_ABORT;
     if (!NamesTheAddress(statusCode) || !statusText)
         return S_OK;
     // Some implementations name the original address again after a redirect; the redirect
     // target stays the final address then.
-    if (redirected && statusCode != BINDSTATUS_REDIRECTING &&
-        lstrcmpiW(statusText, requestAddress.c_str()) == 0) {
+    if (state->Redirected() && statusCode != BINDSTATUS_REDIRECTING &&
+        lstrcmpiW(statusText, state->RequestAddress().c_str()) == 0) {
         return S_OK;
     }
-    if (lstrcmpiW(statusText, finalUrl.c_str()) != 0)
-        finalUrl = statusText;
+    if (lstrcmpiW(statusText, state->FinalUrl().c_str()) != 0)
+        state->SetFinalUrl(statusText);
     return S_OK;
 }
 
@@ -384,8 +216,8 @@ HRESULT URLDownloadCallbacker::OnStopBinding(HRESULT status, LPCWSTR errorText)
         redirectTarget.clear();
     else if (errorText && *errorText)
         redirectTarget = errorText;
-    result = status;
-    stopped = true;
+    if (state)
+        state->Stop(status);
     return S_OK;
 }
 
@@ -398,25 +230,25 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
     ULONG size = info->cbSize < sizeof(BINDINFO) ? info->cbSize : sizeof(BINDINFO);
     std::memset(reinterpret_cast<char*>(info) + sizeof(info->cbSize), 0,
                 size - sizeof(info->cbSize));
-    info->dwBindVerb = post ? BINDVERB_POST : BINDVERB_GET;
+    info->dwBindVerb = request.postLength > 0 ? BINDVERB_POST : BINDVERB_GET;
     // The services would follow a chain of redirects of any length inside one binding, where
     // neither the callbacks' answers nor an abort end it; the worker follows them instead.
     if (size >= offsetof(BINDINFO, dwOptions) + sizeof info->dwOptions)
         info->dwOptions = kDisableAutoRedirects;
-    if (post != 1 || postLength == 0)
+    if (request.postLength == 0)
         return S_OK;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, postLength);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, request.postLength);
     if (!block)
         return S_OK;
     void* bytes = GlobalLock(block);
     if (bytes) {
-        std::memcpy(bytes, postData, postLength);
+        std::memcpy(bytes, request.postData, request.postLength);
         GlobalUnlock(block);
     }
     // The services own the block from here on.
     info->stgmedData.tymed = TYMED_HGLOBAL;
     info->stgmedData.hGlobal = block;
-    info->cbstgmedData = postLength;
+    info->cbstgmedData = request.postLength;
     return S_OK;
 }
 
@@ -425,7 +257,7 @@ HRESULT URLDownloadCallbacker::GetBindInfo(DWORD* flags, BINDINFO* info)
 // nothing. A failed transfer reads nothing more and is ended at once.
 HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium)
 {
-    if (failed)
+    if (!state || state->Failed())
         return E_ABORT;
     if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm)
         return S_OK;
@@ -436,101 +268,11 @@ HRESULT URLDownloadCallbacker::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDI
             medium->pstm->Read(readChunk.data(), static_cast<ULONG>(readChunk.size()), &read);
         if (read == 0)
             return S_OK;
-        lastDataTick = GetTickCount();
-        if (!Take(readChunk.data(), read)) {
-            failed = true;
+        if (!state->TakeBody(readChunk.data(), read, GetTickCount(), *sink))
             return E_ABORT;
-        }
         if (status != S_OK)
             return S_OK;
     }
-}
-
-// A body that passes its declared length is not the one declared.
-bool URLDownloadCallbacker::Take(const char* bytes, ULONG count)
-{
-    receivedBytes += count;
-    if (declared.kind == DeclaredBodyLength::kDeclared && receivedBytes > declared.bytes)
-        return false;
-    return Receive(bytes, count);
-}
-
-bool URLDownloadCallbacker::AcceptsDeclaredLength(uint64_t bytes)
-{
-    return target == INVALID_HANDLE_VALUE ||
-           FreeBytesAt(targetFolder) >= limits.minFreeBytes + bytes;
-}
-
-// The bytes are hashed as they pass and gathered for a few large writes.
-bool URLDownloadCallbacker::Receive(const char* bytes, ULONG count)
-{
-    if (target == INVALID_HANDLE_VALUE)
-        return true;
-    if (!RoomFor(count))
-        return false;
-    // The first report, as the data begins, tells where the transfer starts from.
-    if (!progressBegun)
-        ReportProgress();
-    md5.Update(bytes, count);
-    sha256.Update(bytes, count);
-    pendingWrite.insert(pendingWrite.end(), bytes, bytes + count);
-    bytesTaken += count;
-    if (pendingWrite.size() >= kWriteBufferSize && !WritePending())
-        return false;
-    ReportProgressNowAndThen();
-    return true;
-}
-
-bool URLDownloadCallbacker::WritePending()
-{
-    size_t done = 0;
-    while (done < pendingWrite.size()) {
-        DWORD written = 0;
-        if (!WriteFile(target, pendingWrite.data() + done,
-                       static_cast<DWORD>(pendingWrite.size() - done), &written, nullptr) ||
-            written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    pendingWrite.clear();
-    return true;
-}
-
-void URLDownloadCallbacker::ReportProgress()
-{
-    progressBegun = true;
-    lastProgressTick = GetTickCount();
-    if (!progressSink)
-        return;
-    int64_t total = declared.kind == DeclaredBodyLength::kDeclared
-                        ? static_cast<int64_t>(targetStart + declared.bytes)
-                        : kUnknownTotal;
-    progressSink(targetStart + bytesTaken, total);
-}
-
-void URLDownloadCallbacker::ReportProgressNowAndThen()
-{
-    if (GetTickCount() - lastProgressTick >= kProgressIntervalMs)
-        ReportProgress();
-}
-
-// Data is checked as it arrives, whatever length was declared: the free space is looked at again
-// after every kSpaceCheckInterval bytes. A volume may count written data late, so the download
-// never writes more in all than any earlier look left above the reserve.
-bool URLDownloadCallbacker::RoomFor(ULONG count)
-{
-    if (count > roomLeft) {
-        uint64_t free = FreeBytesAt(targetFolder);
-        uint64_t room = free > limits.minFreeBytes ? free - limits.minFreeBytes : 0;
-        roomInAll = std::min(roomInAll, room);
-        roomLeft = std::min(roomInAll, kSpaceCheckInterval);
-        if (count > roomLeft)
-            return false;
-    }
-    roomLeft -= count;
-    roomInAll -= count;
-    return true;
 }
 
 HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additional)
@@ -538,16 +280,18 @@ HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPW
     if (!additional)
         return E_POINTER;
     *additional = nullptr;
+    if (!state)
+        return E_ABORT;
     // A connection is never kept for another request: the surplus of a body longer than declared
     // would be read as the next answer.
     std::wstring text = L"Connection: close\r\n";
-    for (const auto& [name, value] : headers)
+    for (const auto& [name, value] : request.headers)
         text += name + L": " + value + L"\r\n";
     // If-Range makes a server whose file changed send all of the new one instead of the rest.
-    if (resumeFrom > 0) {
-        text += L"Range: bytes=" + std::to_wstring(resumeFrom) + L"-\r\n";
-        if (!storedValidator.empty())
-            text += L"If-Range: " + Utf8ToWide(storedValidator) + L"\r\n";
+    if (state->ResumedFrom() > 0) {
+        text += L"Range: bytes=" + std::to_wstring(state->ResumedFrom()) + L"-\r\n";
+        if (!state->ResumeValidator().empty())
+            text += L"If-Range: " + Utf8ToWide(state->ResumeValidator()) + L"\r\n";
     }
     size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     LPWSTR block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
@@ -562,72 +306,9 @@ HRESULT URLDownloadCallbacker::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPW
 HRESULT URLDownloadCallbacker::OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR,
                                           LPWSTR*)
 {
-    httpStatus = responseCode;
-    std::string raw = WideToUtf8(responseHeaders ? responseHeaders : L"");
-    // Both forms of the header give at most INT64_MAX seconds.
-    uint64_t wait = 0;
-    retryAfterSeconds = RetryAfterSeconds(raw, wait) ? static_cast<int64_t>(wait) : kNoRetryAfter;
-    declared = ReadDeclaredBodyLength(raw);
-    if (target != INVALID_HANDLE_VALUE)
-        TakePartAnswer(raw);
-    if (declared.kind == DeclaredBodyLength::kInvalid ||
-        (declared.kind == DeclaredBodyLength::kDeclared &&
-         !AcceptsDeclaredLength(declared.bytes))) {
-        failed = true;
-    }
+    if (state)
+        state->TakeAnswer(responseCode, WideToUtf8(responseHeaders ? responseHeaders : L""), *sink);
     return E_NOTIMPL;
-}
-
-// What a file download's answer does to the part kept from earlier attempts. A 206 must continue
-// the part exactly where it ends, and be of the version the part is of when it names one; its
-// declared length is then the remainder, which the limits are held to. A 200 replaces the part.
-// Anything else the server says about the range makes the worker ask for the whole file again.
-void URLDownloadCallbacker::TakePartAnswer(const std::string& responseHeaders)
-{
-    if (httpStatus == 206) {
-        uint64_t first = 0;
-        std::string validator = RangeValidator(responseHeaders);
-        bool sameVersion = validator.empty() || validator == storedValidator;
-        if (resumeFrom == 0 || !ContentRangeStart(responseHeaders, first) || first != resumeFrom ||
-            !sameVersion) {
-            RefuseResume();
-        }
-        return;
-    }
-    if (httpStatus == 416) {
-        RefuseResume();
-        return;
-    }
-    if (httpStatus != 200)
-        return;
-    if (resumeFrom > 0) {
-        resumeFrom = 0;
-        DiscardReceived();
-    }
-    // Stored before any byte of the body, so that a part left by a killed process has it too.
-    partValidator = RangeValidator(responseHeaders);
-    if (!partOf.empty())
-        WritePartValidator(partOf, partValidator);
-}
-
-// Nothing of this answer is written; the part is emptied before the file is asked for again.
-void URLDownloadCallbacker::RefuseResume()
-{
-    freshStartWanted = true;
-    failed = true;
-}
-
-bool URLDownloadStringCallbacker::AcceptsDeclaredLength(uint64_t bytes)
-{
-    return bytes <= Limits().maxTextBytes;
-}
-
-bool URLDownloadStringCallbacker::Receive(const char* bytes, ULONG count)
-{
-    if (received.size() + count > Limits().maxTextBytes)
-        return false;
-    received.append(bytes, count);
-    return true;
 }
 
 } // namespace WorkerTaskThread

@@ -23,6 +23,7 @@ public:
     std::string postData; // UTF-8; a non-empty body makes the request a POST
     HeaderMap headers;
     std::string tag;
+    uint64_t requestId = 0; // whose completion waits for the report (url_request.h); 0: none
 };
 
 class Task_URLToFile_OutputData : public TaskDataBase<kTaskURLToFile> {
@@ -47,6 +48,7 @@ public:
     std::string postData;   // UTF-8
     HeaderMap headers;
     std::string tag;
+    uint64_t requestId = 0;
 };
 
 class Task_URLToString_OutputData : public TaskDataBase<kTaskURLToString> {

@@ -385,27 +385,17 @@ TEST(ApplyInstallConfigAnswer, ReplacesTheListsOfAnEarlierAnswer)
     EXPECT_EQ(state.homepage, "");
 }
 
-std::string reportedFailure;
-int failureReports = 0;
-
-void RecordFailure(const InstallError& error)
-{
-    reportedFailure = InstallErrorMessage(error);
-    ++failureReports;
-}
-
 TEST(OnInstallConfigReceived, FillsTheProcessWideStateAndReportsFailures)
 {
-    SetInstallFailureHandler(RecordFailure);
     installState = InstallState();
-    OnInstallConfigReceived("u", true, kAnswer, "http://h/x", "url_config");
-    EXPECT_EQ(failureReports, 0);
+    InstallConfigOutcome applied =
+        OnInstallConfigReceived("u", true, kAnswer, "http://h/x", "url_config");
+    EXPECT_EQ(applied.kind, InstallConfigOutcome::APPLIED);
     EXPECT_EQ(installState.files.size(), 3u);
 
-    OnInstallConfigReceived("u", false, "", "", "url_config");
-    EXPECT_EQ(failureReports, 1);
-    EXPECT_EQ(reportedFailure, "安装失败：连接更新服务器失败，请稍后再试");
-    SetInstallFailureHandler(nullptr);
+    InstallConfigOutcome failed = OnInstallConfigReceived("u", false, "", "", "url_config");
+    EXPECT_EQ(failed.kind, InstallConfigOutcome::FAILED);
+    EXPECT_EQ(InstallErrorMessage(failed.error), "安装失败：连接更新服务器失败，请稍后再试");
     installState = InstallState();
 }
 

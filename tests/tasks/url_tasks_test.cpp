@@ -6,6 +6,7 @@
 #include "tasks/thread_mgr.h"
 #include "tasks/url_tasks.h"
 
+#include "tasks/file_sink_win.h"
 #include "tasks/url_download_callbacker.h"
 
 #include "tests/support/http_test_support.h"
