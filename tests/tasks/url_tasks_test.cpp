@@ -494,6 +494,111 @@ TEST_F(UrlTasks, TwoTextTasksOnOneWorkerReportEachItsOwnContent)
     EXPECT_EQ(listener.Find("second")->finalUrl, TestServerUrl() + "/second.txt");
 }
 
+// A task reports only what its own transfer said: one whose part cannot be opened never ran a
+// transfer, and carries nothing of the busy answer the worker's task before it got (whose
+// Retry-After would have the installer wait an hour for nothing).
+TEST_F(UrlTasks, ATaskReportsNothingOfTheTaskBeforeItOnTheSameWorker)
+{
+    CreateDirectoryA(ServedPath("files").c_str(), nullptr);
+    WriteFile(ServedPath("files/busy.bin.status"), "503\nRetry-After: 3600\n");
+    std::string folder = ScratchFolder("stale");
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/files/busy.bin", folder + "busy.bin", "busy"));
+    ASSERT_TRUE(WaitForReports(1));
+    const URLToFileReport& busy = listener.reports[0].status;
+    ASSERT_EQ(busy.httpStatus, 503u);
+    ASSERT_EQ(busy.retryAfterSeconds, 3600);
+
+    // A folder where the part would be: it cannot be opened as a file.
+    ASSERT_TRUE(CreateDirectoryA((folder + "blocked.bin.downloading").c_str(), nullptr));
+    ASSERT_TRUE(URLToFile(TestServerUrl() + "/files/data.bin", folder + "blocked.bin", "blocked"));
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(Manager()->StartedWorkerCount(), 1);
+    const URLToFileReport& blocked = listener.reports[1].status;
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_EQ(blocked.httpStatus, 0u);
+    EXPECT_EQ(blocked.retryAfterSeconds, kNoRetryAfter);
+    EXPECT_EQ(blocked.resumedFrom, 0u);
+    EXPECT_TRUE(FAILED(blocked.bindingResult));
+}
+
+// What the completions of requests heard, in order, beside the lists' reports.
+struct Completions {
+    std::vector<std::string> heard;
+    URLToStringCompletion Text(const std::string& name, const Listener& listener)
+    {
+        return [this, name, &listener](const URLToStringReport& r) {
+            std::string when = listener.Find(r.tag) ? "after the lists" : "before the lists";
+            heard.push_back(name + " " + (r.ok ? "ok " : "failed ") + r.content +
+                            (r.stopped ? " stopped" : "") + ", " + when +
+                            (GetCurrentThreadId() == mainThread ? "" : ", off the main thread"));
+        };
+    }
+    URLToFileCompletion File(const std::string& name)
+    {
+        return [this, name](const URLToFileReport& r) {
+            heard.push_back(name + (r.ok ? " ok " : " failed ") + r.reportPath +
+                            (r.stopped ? " stopped" : ""));
+        };
+    }
+    DWORD mainThread = GetCurrentThreadId();
+};
+
+// Two requests with the same tag each hear their own outcome, once, after the report lists; a
+// cancelled one hears nothing, though the lists still hear of its transfer.
+TEST_F(UrlTasks, EachRequestHearsItsOwnOutcomeOnceAfterTheListsUnlessCancelled)
+{
+    WriteFile(ServedPath("one.txt"), "one");
+    WriteFile(ServedPath("two.txt"), "two");
+    Completions completions;
+    std::string folder = ScratchFolder("requests");
+    URLRequest one =
+        RequestURLToString(TestServerUrl() + "/one.txt", "same", completions.Text("1", listener));
+    URLRequest two =
+        RequestURLToString(TestServerUrl() + "/two.txt", "same", completions.Text("2", listener));
+    URLRequest file = RequestURLToFile(TestServerUrl() + "/one.txt", folder + "one.txt", "file",
+                                       completions.File("file"));
+    URLRequest cancelled = RequestURLToString(TestServerUrl() + "/two.txt", "cancelled",
+                                              completions.Text("cancelled", listener));
+    EXPECT_TRUE(cancelled.Pending());
+    cancelled.Cancel();
+    EXPECT_FALSE(cancelled.Pending());
+    ASSERT_TRUE(WaitForReports(4));
+    TickUntil([] { return false; }, 300);
+    std::vector<std::string> heard = completions.heard;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"1 ok one, after the lists", "2 ok two, after the lists",
+                                        "file ok " + folder + "one.txt"}));
+    EXPECT_FALSE(one.Pending());
+    EXPECT_TRUE(listener.Find("cancelled"));
+}
+
+// A request the pool cannot take completes before the call returns; one still under way when the
+// pool stops hears that once, and the lists hear of neither.
+TEST_F(UrlTasks, ARefusedRequestCompletesAtOnceAndAStoppedOneOnce)
+{
+    Completions completions;
+    URLRequest slow = RequestURLToString(TestServerUrl() + "/_test/slow?ms=20000", "slow",
+                                         completions.Text("slow", listener));
+    URLRequest pending =
+        RequestURLToFile(TestServerUrl() + "/_test/slow?ms=20000", ScratchFolder("stopped") + "x",
+                         "pending", completions.File("pending"));
+    StopWorkerTasks();
+    EXPECT_EQ(completions.heard,
+              (std::vector<std::string>{"pending failed  stopped",
+                                        "slow failed  stopped, before the lists"}));
+    completions.heard.clear();
+    URLRequest refused = RequestURLToString(TestServerUrl() + "/_test/echo", "refused",
+                                            completions.Text("refused", listener));
+    EXPECT_EQ(completions.heard, std::vector<std::string>{"refused failed , before the lists"});
+    EXPECT_FALSE(refused.Pending());
+    StartWorkerTasks(limits);
+    listener.Listen();
+    TickUntil([] { return false; }, 300);
+    EXPECT_EQ(completions.heard.size(), 1u);
+    EXPECT_TRUE(listener.reports.empty());
+}
+
 TEST_F(UrlTasks, SixTasksAtOnceStartFiveWorkersAndTheSixthWaitsForTheFirstToFinish)
 {
     for (int i = 1; i <= 6; ++i) {
