@@ -9,9 +9,6 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
-static const char kCloseQuestion[] =
-    "游戏正在运行，是否关闭游戏大厅？\n\n点击 是 关闭游戏大厅，或点击 否 退出安装";
-static const char kNoticeTitle[] = "提示";
 static const DWORD kEndWaitMs = 5000;
 static const int kUnaskedAttempts = 10;
 
@@ -56,37 +53,52 @@ static const std::string* FirstRunning(const InstallState& state, const std::str
     return nullptr;
 }
 
-// Whether the running program name may be ended.
-static bool MayClose(const std::string& name, HWND owner, RunningLobbyPolicy policy)
+bool LobbyRuns(const InstallState& state, const std::string& insideFolder)
 {
-    LogFile::Line(name + " is running");
+    const std::string* name = FirstRunning(state, insideFolder);
+    if (name)
+        LogFile::Line(*name + " is running");
+    return name != nullptr;
+}
+
+void EndRunningLobby(const InstallState& state, const std::string& insideFolder)
+{
+    const std::string* name = FirstRunning(state, insideFolder);
+    if (!name)
+        return;
+    LogFile::Line("ending " + *name);
+    BaseWin::UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                                    FindProcessByName(*name, insideFolder)));
+    // The list is read again only once the ended process has gone, so that a slow end (a busy
+    // machine) does not ask the user about the same process twice.
+    if (process && TerminateProcess(process.Get(), 0))
+        WaitForSingleObject(process.Get(), kEndWaitMs);
+    else
+        Sleep(500);
+}
+
+// Whether the running lobby may be ended.
+static bool MayClose(HWND owner, RunningLobbyPolicy policy)
+{
     switch (policy) {
     case RunningLobbyPolicy::CLOSE: return true;
     case RunningLobbyPolicy::KEEP: return false;
     case RunningLobbyPolicy::ASK_USER: break;
     }
     // Anything but Yes (also a box that could not be shown) keeps the lobby running.
-    return ShowMessageBox(owner, kCloseQuestion, kNoticeTitle, MB_YESNO) == IDYES;
+    return ShowMessageBox(owner, kCloseLobbyQuestion, kCloseLobbyTitle, MB_YESNO) == IDYES;
 }
 
 bool CloseRunningProcesses(const InstallState& state, HWND owner, RunningLobbyPolicy policy,
                            const std::string& insideFolder)
 {
-    for (int attempt = 0; const std::string* name = FirstRunning(state, insideFolder); ++attempt) {
+    for (int attempt = 0; LobbyRuns(state, insideFolder); ++attempt) {
         // Without a question nobody can give up on a process that will not end: the attempts
         // are counted.
-        if (!MayClose(*name, owner, policy) ||
+        if (!MayClose(owner, policy) ||
             (policy == RunningLobbyPolicy::CLOSE && attempt == kUnaskedAttempts))
             return false;
-        LogFile::Line("ending " + *name);
-        BaseWin::UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                                        FindProcessByName(*name, insideFolder)));
-        // The list is read again only once the ended process has gone, so that a slow end (a
-        // busy machine) does not ask the user about the same process twice.
-        if (process && TerminateProcess(process.Get(), 0))
-            WaitForSingleObject(process.Get(), kEndWaitMs);
-        else
-            Sleep(500);
+        EndRunningLobby(state, insideFolder);
     }
     return true;
 }

@@ -103,14 +103,16 @@ public:
         codes.push_back(code);
     }
     // Answers with retryAnswers in turn (Cancel once they are spent), after calling beforeAnswer.
-    bool OfferRetry(const std::string& message) override
+    void OfferRetry(const std::string& message, std::function<void(bool)> answer) override
     {
         retryOffers.push_back(message);
         if (beforeAnswer)
             beforeAnswer();
         size_t asked = retryOffers.size();
-        return asked <= retryAnswers.size() && retryAnswers[asked - 1];
+        answer(asked <= retryAnswers.size() && retryAnswers[asked - 1]);
     }
+    // No case runs a lobby.
+    void AskToCloseLobby(std::function<void(bool)> answer) override { answer(false); }
     void ShowFinalScreen() override { ++finalScreens; }
 
     std::vector<int> progress;
@@ -195,8 +197,7 @@ protected:
                            "/install.ini?t={{TIMESTAMP}}\n" + moreApp;
         ParseIni(config, text.data(), text.size(), "");
         lookup = TaggedConfig{&config, "web", sourceId};
-        return InstallInputs{folder,     &lookup, nullptr, &screens, RunningLobbyPolicy::ASK_USER,
-                             retryBaseMs};
+        return InstallInputs{folder, &lookup, &screens, RunningLobbyPolicy::ASK_USER, retryBaseMs};
     }
 
     // Runs the installation to its end as the window does: a step at every 50-ms tick (the
