@@ -119,6 +119,13 @@ InstallEvent Parse(const std::string& phrase, InstallState& state)
     if (verb == "http")
         return w.size() > 3 ? Finished(w[3], false, false, std::stoul(w[1]), std::stoll(w[2]))
                             : Finished(w[2], false, false, std::stoul(w[1]));
+    if (verb == "progress") {
+        InstallEvent event = Event(InstallEventKind::DOWNLOAD_PROGRESS);
+        event.archive = ArchiveNamed(w[1]);
+        event.received = std::stoull(w[2]);
+        event.total = std::stoll(w[3]);
+        return event;
+    }
     if (verb == "due") {
         InstallEvent event = Event(InstallEventKind::RETRY_DUE);
         event.archive = ArchiveNamed(w[1]);
@@ -280,6 +287,9 @@ TEST(InstallDecisions, InstallsInTheAnswersOrderExtractingWhileOthersDownload)
                                "extracted a.7z, extracted b.7z, extracted c.7z, recorded",
          std::string(kGetAll) +
              ", lobby?, extract a.7z, extract b.7z, extract c.7z, record, final"},
+        {"an archive on disk waits for the one before it, still downloading",
+         std::string(kStart) + "checksums c.7z, got b.7z",
+         "config, checksums, get a.7z http://s/a.7z cache, get b.7z http://s/b.7z cache"},
         {"everything on disk: no download, no wait",
          std::string(kStart) + "checksums a.7z b.7z c.7z, lobby gone, extracted a.7z, "
                                "extracted b.7z, extracted c.7z, recorded",
@@ -471,6 +481,10 @@ TEST(InstallDecisions, ProgressGoesUpThroughEachStepAndNeverBack)
          std::string(kStart) + "checksums a.7z b.7z c.7z, lobby gone, tick 1 2, tick 2 2, "
                                "extracted a.7z",
          {3, 5, 80, 83, 86}},
+        {"the bar stays when the last sizes turn the weighing to bytes",
+         std::string(kStart) + "checksums, progress a.7z 90 100, tick, progress b.7z 0 1000, "
+                               "progress c.7z 0 1000, tick",
+         {3, 5, 27}},
         {"a count that falls back does not move the bar back",
          std::string(kStart) + "checksums a.7z b.7z c.7z, lobby gone, tick 2 2, tick 1 2",
          {3, 5, 80, 86}},
