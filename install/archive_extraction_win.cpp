@@ -234,7 +234,7 @@ int ExtractEntries(ArchiveReader& reader, const std::wstring& destination,
         int result = writer.WriteEntry(i, name);
         if (result != EXTRACT_OK) {
             LogFile::Printf("extraction stopped at %s: result %d", LoggedName(name).c_str(),
-                            result);
+                            ExtractResultNumber(result));
             return result;
         }
         progress.written.store(i + 1, std::memory_order_relaxed);

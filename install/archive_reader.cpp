@@ -47,6 +47,13 @@ ArchiveReader::ArchiveReader(size_t decodeBudgetBytes)
     SzArEx_Init(&db_);
 }
 
+// The memory the reader may use is the installer's budget: running out of it is the installer's
+// result, whichever part found it.
+static int WithinBudget(int result)
+{
+    return result == SZ_ERROR_MEM ? EXTRACT_NO_MEMORY : result;
+}
+
 ArchiveReader::~ArchiveReader()
 {
     ISzAlloc_Free(decodeMemory_.Get(), block_);
@@ -70,7 +77,7 @@ int ArchiveReader::Open(ISeekInStreamPtr input)
     int result = CheckHeaderBeforeOpening();
     if (result == SZ_OK)
         result = SzArEx_Open(&db_, &look_.vt, headerMemory_.Get(), headerMemory_.Get());
-    return result == SZ_OK ? CheckEntryNames() : result;
+    return result == SZ_OK ? CheckEntryNames() : WithinBudget(result);
 }
 
 // The SDK's reader takes a few forged headers without the bounds it needs
@@ -180,6 +187,11 @@ uint64_t ArchiveReader::OffsetInBlock(uint32_t index) const
 }
 
 int ArchiveReader::ReadEntry(uint32_t index, const EntrySink& sink)
+{
+    return WithinBudget(ReadEntryDecoded(index, sink));
+}
+
+int ArchiveReader::ReadEntryDecoded(uint32_t index, const EntrySink& sink)
 {
     if (index >= db_.NumFiles)
         return SZ_ERROR_PARAM;

@@ -327,7 +327,8 @@ private:
         if (!extraction.Run(inputs.installFolder, entry, ceiling, &written, extracted.result))
             return;
         LogFile::Printf("extracted %s: result %d",
-                        DownloadPath(inputs.installFolder, entry.name).c_str(), extracted.result);
+                        DownloadPath(inputs.installFolder, entry.name).c_str(),
+                        ExtractResultNumber(extracted.result));
         if (extracted.result == EXTRACT_THROUGH_LINK)
             LogLinkMet(inputs.installFolder + ", met extracting " + entry.name);
         extracted.overCeiling = extraction.OverCeiling();

@@ -163,7 +163,7 @@ std::string Quit(const InstallCommand& command)
     if (!command.error.subject.empty())
         text += " " + command.error.subject;
     if (command.error.code)
-        text += " " + std::to_string(command.error.code);
+        text += " " + std::to_string(ExtractResultNumber(command.error.code));
     return text + (command.told ? " told" : "");
 }
 
@@ -414,26 +414,32 @@ TEST(InstallDecisions, ExtractionFailureCodesDecideWhetherTheArchiveIsDeleted)
         std::string(kStart) + "checksums a.7z b.7z c.7z, lobby gone, extracted a.7z, ";
     const std::string started = "config, checksums, lobby?, extract a.7z, extract b.7z";
     struct Row {
-        const char* result;
+        int result;
+        bool overCeiling;
         const char* done;
     } rows[] = {
-        {"1", ", delete b.7z, quit 4 b.7z 1"},
-        {"3", ", delete b.7z, quit 4 b.7z 3"},
-        {"16", ", delete b.7z, quit 4 b.7z 16"},
-        {"17", ", delete b.7z, quit 4 b.7z 17"},
-        {"20", ", delete b.7z, quit 4 b.7z 20"},
-        {"23", ", delete b.7z, quit 4 b.7z 23"},
-        {"2", ", quit 4 b.7z 2"},
-        {"11", ", quit 4 b.7z 11"},
-        {"21", ", quit 4 b.7z 21"},
-        {"21 over", ", delete b.7z, quit 4 b.7z 21"},
-        {"22", ", quit 4 b.7z 22"},
-        {"24", ", quit 6"},
+        {1, false, ", delete b.7z, quit 4 b.7z 1"},
+        {3, false, ", delete b.7z, quit 4 b.7z 3"},
+        {16, false, ", delete b.7z, quit 4 b.7z 16"},
+        {17, false, ", delete b.7z, quit 4 b.7z 17"},
+        {EXTRACT_CANNOT_OPEN, false, ", delete b.7z, quit 4 b.7z 1"},
+        {EXTRACT_UNSAFE_NAME, false, ", delete b.7z, quit 4 b.7z 20"},
+        {EXTRACT_NOT_VERIFIED, false, ", delete b.7z, quit 4 b.7z 23"},
+        {2, false, ", quit 4 b.7z 2"},
+        {11, false, ", quit 4 b.7z 11"},
+        {EXTRACT_NO_MEMORY, false, ", quit 4 b.7z 2"},
+        {EXTRACT_CANNOT_WRITE, false, ", quit 4 b.7z 11"},
+        {EXTRACT_TOO_LARGE, false, ", quit 4 b.7z 21"},
+        {EXTRACT_TOO_LARGE, true, ", delete b.7z, quit 4 b.7z 21"},
+        {EXTRACT_CANCELLED, false, ", quit 4 b.7z 22"},
+        {EXTRACT_THROUGH_LINK, false, ", quit 6"},
     };
     std::vector<Case> cases;
-    for (const Row& row : rows)
-        cases.push_back(
-            {row.result, onDisk + "extracted b.7z " + row.result, started + std::string(row.done)});
+    for (const Row& row : rows) {
+        std::string extracted = "extracted b.7z " + std::to_string(row.result);
+        cases.push_back({row.done, onDisk + extracted + (row.overCeiling ? " over" : ""),
+                         started + std::string(row.done)});
+    }
     ExpectCases(cases);
 }
 

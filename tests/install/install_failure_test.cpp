@@ -1,5 +1,7 @@
 #include "install/install_failure.h"
 
+#include "install/archive_result.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +30,13 @@ TEST(InstallError, GivesTheTextOfItsBoxAndItsExitCodeByItsStepAlone)
          EXIT_DOWNLOAD_FAILED},
         {{InstallStep::EXTRACTION, 17, "core.7z"},
          "安装失败：无法解压文件 core.7z，错误17",
+         EXIT_EXTRACTION_FAILED},
+        // The installer's own results by their published numbers.
+        {{InstallStep::EXTRACTION, EXTRACT_CANNOT_WRITE, "core.7z"},
+         "安装失败：无法解压文件 core.7z，错误11",
+         EXIT_EXTRACTION_FAILED},
+        {{InstallStep::EXTRACTION, EXTRACT_UNSAFE_NAME, "core.7z"},
+         "安装失败：无法解压文件 core.7z，错误20",
          EXIT_EXTRACTION_FAILED},
         {{InstallStep::RUNNING_LOBBY}, "", EXIT_LOBBY_RUNNING},
     };
