@@ -1,5 +1,6 @@
 #include "install/archive_extraction.h"
 
+#include "base/files/free_space.h"
 #include "base/files/link_guard.h"
 #include "base/hash/md5_hasher.h"
 #include "base/hash/sha256_hasher.h"
@@ -79,16 +80,6 @@ public:
 private:
     CFileInStream stream_;
 };
-
-// What the caller may write on the volume of folder; unknown (no limit from the disk) when the
-// system cannot tell, since writing then reports a full disk by itself.
-uint64_t FreeBytes(const std::wstring& folder)
-{
-    ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
-        return UINT64_MAX;
-    return available.QuadPart;
-}
 
 // The attributes a new file can be given when it is created; the rest (folder, compressed,
 // sparse, ...) describe what the file system made of it.
@@ -256,7 +247,7 @@ int ExtractOpenArchive(ArchiveFile& archive, const std::wstring& destination, ui
                         LoggedName(reader.RefusedName()).c_str());
     if (result == EXTRACT_OK) {
         const std::vector<uint64_t> sizes = reader.DeclaredSizes();
-        const uint64_t freeBytes = FreeBytes(folder);
+        const uint64_t freeBytes = FreeBytesInFolder(folder);
         result = CheckDeclaredSizes(sizes, freeBytes, ceilingBytes);
         // Installing again replaces files: the room they take is credited, looked up only when
         // needed, since that costs a look at every file.

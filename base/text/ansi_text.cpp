@@ -44,3 +44,16 @@ bool IsPathBelowFolder(const std::string& path, const std::string& folder)
     return path.size() > prefix.size() &&
            EqualNamesIgnoreCase(path.substr(0, prefix.size()), prefix);
 }
+
+std::string FolderOf(const std::string& path)
+{
+    size_t separator = std::string::npos;
+    for (size_t i = 0; i < path.size(); i = NextAnsiChar(path, i)) {
+        if (path[i] == '\\' || path[i] == '/')
+            separator = i;
+    }
+    if (separator == std::string::npos)
+        return std::string();
+    const bool atRoot = separator == 0 || (separator == 2 && path[1] == ':');
+    return path.substr(0, atRoot ? separator + 1 : separator);
+}

@@ -20,3 +20,8 @@ bool EqualNamesIgnoreCase(const std::string& a, const std::string& b);
 // Whether path names something below folder: it starts with folder and a backslash, compared as
 // EqualNamesIgnoreCase compares.
 bool IsPathBelowFolder(const std::string& path, const std::string& folder);
+
+// The folder that holds path: what comes before its last "\" or "/", a trail byte never taken for
+// one; empty for a bare file name. A file in a root keeps the root's separator ("C:\setup.exe"
+// gives "C:\", "\\server\share\setup.exe" gives "\\server\share").
+std::string FolderOf(const std::string& path);
