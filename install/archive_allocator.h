@@ -15,7 +15,6 @@ public:
     BudgetAllocator& operator=(const BudgetAllocator&) = delete;
 
     ISzAllocPtr Get() const { return &vt_; }
-    size_t BytesInUse() const { return inUse_; }
 
 private:
     static void* Allocate(ISzAllocPtr vt, size_t size);

@@ -1,5 +1,5 @@
-// An archive held in memory as the LZMA SDK's seekable input stream: for reading archives that
-// are already loaded, and for fuzzing the reader without files.
+// An archive held in memory as the LZMA SDK's seekable input stream. setup.exe reads its archives
+// from files and never uses it; the reader's tests, fuzzers and benchmarks do.
 #pragma once
 
 #include "7zTypes.h"

@@ -23,5 +23,6 @@ std::string CurrentUserSid();
 bool WritableByOthersThanAdministrators(const std::string& path);
 
 // The same judgement on a descriptor written as SDDL (owner and DACL); an unreadable one counts
-// as writable.
+// as writable. setup.exe never calls this; the tests judge the descriptors of Windows' folders
+// with it.
 bool SecurityLetsOthersChange(const std::string& sddl);

@@ -17,6 +17,7 @@ std::wstring AnsiToWide(const std::string& text, size_t maxChars);
 
 // Strict conversions, for names that must come back unchanged: false when text holds a byte
 // sequence the ANSI code page does not define, or a character GBK cannot write exactly.
+// setup.exe never calls these; skintool does, for the names it packs into a skin.
 bool AnsiToWideStrict(const std::string& text, std::wstring& wide);
 bool WideToGbkStrict(const std::wstring& text, std::string& gbk);
 

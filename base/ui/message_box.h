@@ -6,7 +6,8 @@
 
 using MessageBoxFunction = int (*)(HWND owner, const char* text, const char* title, UINT type);
 
-// Replaces the system's MessageBoxA; null restores it.
+// Replaces the system's MessageBoxA; null restores it. setup.exe never calls this; the tests
+// answer the installer's boxes through it.
 void SetMessageBoxFunction(MessageBoxFunction function);
 
 // Shows a box like MessageBoxA and returns the button chosen (IDYES, IDNO, IDOK; 0 on failure).

@@ -45,7 +45,8 @@ public:
     void EnsureVisible(int index);
     void SetTopIndex(int index);
 
-    // Appends an item, first dropping the oldest ones while the list is full.
+    // Appends an item, first dropping the oldest ones while the list is full. setup.exe puts no
+    // items in a list box; its tests fill boxes with these two.
     void AddItem(const std::string& text);
     void ClearItems();
     const std::vector<std::string>& GetItems() const { return items_; }
@@ -55,7 +56,6 @@ public:
     // The lines shown by the last rendering, with a cut-off last item not counted.
     int GetVisibleLines() const { return static_cast<int>(lineHeights_.size()); }
     const std::vector<int>& GetLineHeights() const { return lineHeights_; }
-    bool NeedsRender() const { return needsRender_; }
     int GetLineSpacing() const { return lineSpacing_; }
     int GetTextFormat() const { return textFormat_; }
     Button& GetUpButton() { return upButton_; }

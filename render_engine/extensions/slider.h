@@ -37,7 +37,6 @@ public:
     Sprite* GetThumb() const { return thumb_; }
     // Relative to the slider's top-left corner; below 1 in width or height, the whole widget.
     void SetTrack(const rectangle& track);
-    const rectangle& GetTrack() const { return track_; }
     // The track in effect, relative to the slider's top-left corner.
     rectangle TrackArea() const;
     bool IsDragging() const { return dragging_; }

@@ -22,12 +22,6 @@ public:
     bool OnLButton(Widget* widget, bool down, int x, int y) override;
     bool OnRButton(Widget* widget, bool down, int x, int y) override;
 
-    void SetDragParent(bool on) { dragParent_ = on; }
-    void SetDragButtons(bool left, bool right)
-    {
-        byLButton_ = left;
-        byRButton_ = right;
-    }
     bool IsDragging() const { return dragging_; }
     void SetOnDragStart(void* object, DragFunction function) { onDragStart_ = {object, function}; }
     void SetOnDragEnd(void* object, DragFunction function) { onDragEnd_ = {object, function}; }

@@ -24,11 +24,6 @@ public:
     bool OnWheel(Widget* widget, int delta) override;
     bool OnEvent(Widget* widget, int a, int b) override;
 
-    void SetHooks(WidgetHook* first, WidgetHook* second)
-    {
-        hook1_ = first;
-        hook2_ = second;
-    }
     WidgetHook* GetHook1() const { return hook1_; }
     WidgetHook* GetHook2() const { return hook2_; }
 

@@ -40,7 +40,6 @@ public:
     // The template is created through manager. A name that is this matrix's definition, or that
     // of a container holding it, is refused and logged: it would create matrices without end.
     void SetTemplate(ResourceManager* manager, const std::string& name);
-    const std::string& GetTemplateName() const { return templateName_; }
     void SetItemOffset(const point& offset);
     void SetGroupOffset(const point& offset);
     // The alignment values of the text-drawing flags, as for numeral images.

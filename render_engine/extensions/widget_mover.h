@@ -26,7 +26,8 @@ public:
     virtual void Interpolate(point& out, const point& from, const point& to, float duration,
                              float elapsed);
 
-    // The skin script has no key for way-points: the application appends them.
+    // The skin script has no key for way-points: the program that hosts the engine appends them
+    // (setup.exe moves no widget this way; the mover's tests do).
     void AddWayPoint(int x, int y, float seconds) { points_.push_back({x, y, seconds}); }
     void ClearWayPoints() { points_.clear(); }
     void SetMoveParent(bool on) { moveParent_ = on; }

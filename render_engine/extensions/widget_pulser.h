@@ -23,7 +23,8 @@ public:
 
     int GetPulses() const { return pulses_; }
     uint32_t GetIntervalMs() const { return intervalMs_; }
-    // Where the ticks come from; the system clock unless set.
+    // Where the ticks come from; the system clock unless set (setup.exe never sets it; the
+    // tests give their own clock).
     void SetTickSource(TickFunction ticks) { ticks_ = ticks; }
 
 private:

@@ -14,9 +14,6 @@ public:
     bool LoadHookProperties(ResourceManager* manager, bool skip) override;
     int OnUpdate(Widget* widget, ITarget* target, int x, int y, float dt) override;
 
-    void SetSeconds(float seconds) { seconds_ = seconds; }
-    float GetSeconds() const { return seconds_; }
-
 private:
     float seconds_ = 1.0f; // what a timeout made by type, which reads no keys, waits
     EngineTimer timer_;

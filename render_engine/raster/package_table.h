@@ -47,6 +47,7 @@ Result ClosePackage(const char* path);
 const PackageSlot* FindPackage(uint32_t id);
 // Binary search of a slot's index; null when the package holds no such entry.
 const PackageIndexEntry* FindEntry(const PackageSlot& slot, uint32_t id);
+// The packages open now. setup.exe never asks; the tests see with it that each package closes.
 int OpenPackageCount();
 
 // Reads the header and index of the package; null when it is not a package or its index, or any

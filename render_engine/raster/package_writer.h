@@ -1,5 +1,6 @@
 // Builds ".wcg" package files: the header, the entries' bytes from offset 12 on in the order
-// given, and the index at the end, sorted by id as readers binary-search it.
+// given, and the index at the end, sorted by id as readers binary-search it. setup.exe only reads
+// packages; skintool pack writes them with this, and so do the tests for their fixtures.
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@ public:
     virtual BlitRoutine GetBlitter(int mode) const = 0;
     // A copy of the record without its owner, taken from pool; null when empty or out of memory.
     virtual BitmapData* CloneData(RecordArena& pool) const = 0;
+    // No caller asks this; it keeps its slot so that the virtual operations keep their order.
     virtual bool AlwaysTrue() const { return true; }
     virtual void SetUserValue(int32_t) {}
     // Whether (x, y), relative to the hotspot, lies on the object.

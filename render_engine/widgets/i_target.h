@@ -43,6 +43,8 @@ public:
     // Without a rectangle the view becomes the window's client area. Defines "ViewWidth" and
     // "ViewHeight" and lays out every layer.
     virtual void SetViewRect(const rectangle* view);
+    // setup.exe sets none of these three (its skin's layers cover the window); they stay for hosts
+    // that put a colour, a picture or a shade behind the layers, as the target's tests do.
     virtual void SetBackgroundColor(uint32_t colour, bool enable);
     virtual void SetBackground(Sprite* sprite, int tileMode);
     virtual void SetShade(Sprite* sprite);

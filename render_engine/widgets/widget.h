@@ -120,8 +120,6 @@ protected:
     // Marks the update pass under way or over: bookkeeping of every frame that changes nothing
     // drawn, so it leaves the dirty flag alone (a dirty layer redraws all it holds).
     void SetUpdating(bool on) { flags_ = on ? flags_ | kUpdating : flags_ & ~kUpdating; }
-    // Places the widget without the offset bookkeeping and without marking it dirty.
-    void PlaceAt(const rectangle& rect) { rect_ = rect; }
 
 private:
     friend class WidgetContainer;

@@ -38,7 +38,6 @@ public:
     Widget* LastChild() const;
     Widget* GetCaptured() const { return input_.GetCaptured(); }
     Widget* GetHovered() const { return input_.GetHovered(); }
-    Sprite* GetBackground() const { return background_; }
     bool IsRouted() const { return input_.IsRouted(); }
 
 protected:

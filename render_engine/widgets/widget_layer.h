@@ -26,7 +26,6 @@ public:
     virtual bool OnClick(int id);
 
     void SetTarget(ITarget* target) { target_ = target; }
-    ITarget* GetTarget() const { return target_; }
     bool FollowsView() const { return followsView_; }
     void SetClickCallback(void* userData, LayerClickFunction callback)
     {
