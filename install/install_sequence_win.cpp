@@ -501,8 +501,11 @@ private:
         std::string lobbyConfig = LobbyConfigPath(folder);
         WriteLobbyValue(lobbyConfig, "InstallSourceType", inputs.lookup->sourceType);
         WriteLobbyValue(lobbyConfig, "InstallSourceID", inputs.lookup->sourceId);
+        const TaggedConfig& lookup = *inputs.lookup;
         InstallRecordInputs recorded{folder,
-                                     inputs.lookup,
+                                     Lookup(lookup, "App", "caption", ""),
+                                     Lookup(lookup, "App", "version", ""),
+                                     Lookup(lookup, "App", "publisher", ""),
                                      &written,
                                      std::move(madeLinks),
                                      createdInstallFolder,
