@@ -1,5 +1,7 @@
 #include "tasks/file_sink_win.h"
 
+#include "base/files/free_space.h"
+#include "base/text/code_page_conversion.h"
 #include "tasks/partial_download.h"
 #include "tasks/transfer_progress.h"
 
@@ -25,23 +27,13 @@ uint64_t FileSizeOf(HANDLE file)
                                                            : 0;
 }
 
-// A volume that cannot tell does not stop a download.
-uint64_t VolumeFreeBytes(const std::string& folder)
-{
-    ULARGE_INTEGER available{};
-    if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
-                             nullptr)) {
-        return UINT64_MAX;
-    }
-    return available.QuadPart;
-}
-
 std::atomic<FreeSpaceProbe> freeSpaceProbe{nullptr};
 
 uint64_t FreeBytesAt(const std::string& folder)
 {
     FreeSpaceProbe probe = freeSpaceProbe;
-    return probe ? probe(folder) : VolumeFreeBytes(folder);
+    // A volume that cannot tell does not stop a download.
+    return probe ? probe(folder) : FreeBytesInFolder(AnsiToWide(folder));
 }
 
 } // namespace

@@ -20,9 +20,10 @@
 
 namespace WorkerTaskThread {
 
-// Tells the bytes free to this user on the volume of a folder (with its trailing backslash; "" for
-// the current one). Lets a test stand in for a nearly full volume, which a shared machine cannot
-// keep steady. None by default: the volume's own count.
+// Tells the bytes free to this user on the volume of a folder (as FolderOf gives it: without its
+// trailing backslash; "" for the current one). setup.exe never sets one; it lets a test stand in
+// for a nearly full volume, which a shared machine cannot keep steady. None by default: the
+// volume's own count.
 using FreeSpaceProbe = uint64_t (*)(const std::string& folder);
 void SetFreeSpaceProbe(FreeSpaceProbe probe);
 

@@ -40,6 +40,7 @@ public:
     // Main thread: the completions of the requests under way (url_request.h).
     RequestCompletions& Completions() { return completions; }
 
+    // setup.exe never asks; the tests see with it that tasks one after another share a worker.
     int StartedWorkerCount() const;
     // False once a stop had to end a worker by force because its task did not end in time.
     bool WorkersStoppedInTime() const { return workersStoppedInTime; }

@@ -23,7 +23,8 @@
 namespace WorkerTaskThread {
 
 // Runs on the worker thread when a transfer's binding arrives, before anything looks at the
-// worker's stop flag: lets a test stop the pool at exactly that moment. None by default.
+// worker's stop flag: lets a test stop the pool at exactly that moment (setup.exe never sets one).
+// None by default.
 using BindingArrivalHook = void (*)(const std::atomic<bool>& stopping);
 void SetBindingArrivalHook(BindingArrivalHook hook);
 

@@ -2,6 +2,7 @@
 
 #include "base/files/folders.h"
 #include "base/log/log_line.h"
+#include "base/text/ansi_text.h"
 #include "base/text/code_page_conversion.h"
 #include "base/win/unique_handle.h"
 #include "tasks/file_sink_win.h"
@@ -107,13 +108,6 @@ void LogTransfer(const std::string& url, HRESULT status, bool ok, const Transfer
                     static_cast<unsigned long>(status),
                     static_cast<unsigned long long>(state.ReceivedBytes()),
                     WideToAnsi(state.FinalUrl()).c_str());
-}
-
-// The folder part of path, with its trailing separator; "" for a bare file name.
-std::string FolderOf(const std::string& path)
-{
-    size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 // Queues the transfer's progress for the main thread, as the reports of input.

@@ -875,8 +875,9 @@ TEST_F(UrlTasksOnANearlyFullVolume, DownloadsThatWouldPassTheReserveFailAndLeave
         EXPECT_FALSE(Exists(folder + c.tag + ".downloading"));
     }
     ASSERT_FALSE(probedFolders.empty());
+    // The folder of the download, without its trailing backslash.
     for (const std::string& probed : probedFolders)
-        EXPECT_EQ(probed, folder);
+        EXPECT_EQ(probed + "\\", folder);
 }
 
 // Holds a transfer at the moment its binding arrives until the pool's stop has asked its worker
