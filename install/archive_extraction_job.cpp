@@ -21,11 +21,3 @@ bool ExtractionJob::Run(const std::string& installFolder, const FileEntry& entry
     result = job_.Collect();
     return true;
 }
-
-int ExtractionJob::ShareOf(int percent) const
-{
-    if (!job_.Busy())
-        return 0;
-    uint32_t count = EntryCount();
-    return count ? static_cast<int>(int64_t(percent) * EntriesWritten() / count) : 0;
-}

@@ -35,9 +35,6 @@ public:
     uint32_t EntriesWritten() const { return progress_.written.load(); }
     // Whether the archive was refused for declaring more than the ceiling allows.
     bool OverCeiling() const { return progress_.overCeiling.load(); }
-    // The part of percent that the entries written make of the archive under way (none when no
-    // extraction is under way: the counts are then the last archive's).
-    int ShareOf(int percent) const;
 
 private:
     ExtractionProgress progress_;

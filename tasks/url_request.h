@@ -37,7 +37,8 @@ public:
     // The completion is dropped without running. The transfer itself goes on, and the report
     // lists still hear of it.
     void Cancel();
-    // Whether the completion is still to run.
+    // Whether the completion is still to run. setup.exe never asks; the tests see with it that a
+    // cancelled or finished request's completion is done with.
     bool Pending() const;
 
     // A new id: no two requests of the process share one.
