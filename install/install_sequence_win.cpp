@@ -491,14 +491,14 @@ private:
     void WriteRecord()
     {
         const std::string& folder = inputs.installFolder;
-        if (!ReachedWithoutLinks(folder, LobbyConfigPath(folder)))
+        const std::string lobbyConfig = LobbyConfigPath(folder);
+        if (!ReachedWithoutLinks(folder, lobbyConfig))
             return Record(Event(InstallEventKind::RECORD_WRITTEN, false));
         std::vector<LinkEntry> madeLinks;
         for (const LinkEntry& link : installState.links) {
             if (MakeShortcut(link, folder))
                 madeLinks.push_back(link);
         }
-        std::string lobbyConfig = LobbyConfigPath(folder);
         WriteLobbyValue(lobbyConfig, "InstallSourceType", inputs.lookup->sourceType);
         WriteLobbyValue(lobbyConfig, "InstallSourceID", inputs.lookup->sourceId);
         const TaggedConfig& lookup = *inputs.lookup;
